@@ -29,11 +29,6 @@ int PRINTER::PrinterDialog(HWND owner, int* fromPage, int* toPage, int currentPa
   ASSERT(!this->hDC, "");
   ASSERT(!this->hFont, "");
   Logit("PRINTER::PrinterDialog\n");
-  // A font from an earlier document was made for that printer's resolution.
-  if (hFont && !hDC) {
-    DeleteObject(hFont);
-    hFont = nullptr;
-  }
   RawLineFeed = false;
   Margins = RECT{0, 0, 0, 0};
 
@@ -180,6 +175,10 @@ void PRINTER::EndDoc() {
   if (!FirstPage) ::EndPage(hDC);
   ::EndDoc(hDC);
   CloseDC();
+  // The font was made for this printer's resolution; the next document, perhaps on another
+  // printer, gets its own.
+  DeleteObject(hFont);
+  hFont = nullptr;
   Logit("PRINTER::EndDoc done\n");
 }
 

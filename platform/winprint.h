@@ -51,7 +51,8 @@ public:
   void NewPage();
   // Prints length bytes of text (-1: up to the zero byte) from where the last text ended.
   void WriteText(const char* text, int length = -1);
-  // Ends the page and the job and closes the printer.
+  // Ends the page and the job, closes the printer and deletes the font; the object may then
+  // print again, from PrinterDialog on.
   void EndDoc();
 
   // The printable area in device units: left and top margin, right and bottom edge.

@@ -232,6 +232,21 @@ TEST_F(PrinterOnPaper, PrintsTheLicenceOnTheDefaultPrinter) {
     EXPECT_NE(std::string::npos, lines.find(line)) << line;
 }
 
+TEST_F(PrinterOnPaper, APrinterPrintsAgainAfterItsDocument) {
+  ASSERTRECORDER asserts;
+  PRINTER printer;
+  for (int round = 1; round <= 2; round++) {
+    ASSERT_EQ(1, printer.PrinterDialog(nullptr, nullptr, nullptr, -1, nullptr, 1, 0)) << round;
+    printer.SetFont("Courier New", 12, 0, 0);
+    printer.SetMargins(25, 25, 15, 20);
+    printer.StartDoc("ORDER", 0);
+    printer.NewPage();
+    printer.WriteText("again");
+    printer.EndDoc();
+  }
+  EXPECT_EQ("", asserts.Take());
+}
+
 TEST_F(PrinterOnPaper, TheDialogReturnsTheUsersChoice) {
   struct CASE {
     int button;

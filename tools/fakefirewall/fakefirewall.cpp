@@ -237,11 +237,18 @@ const INetFwAuthorizedApplicationsVtbl kList = [] {
 
 // --- Profile, policy and manager: the way to the list ---
 
-HRESULT STDMETHODCALLTYPE ProfileGetApps(INetFwProfile*, INetFwAuthorizedApplications** out) {
-  HRESULT hr = Injected("get_AuthorizedApplications");
+// The method that hands out the next object on the way to the list, unless made to fail.
+template <class I>
+HRESULT Next(const char* method, const void* vtbl, const IID& iid, I** out) {
+  HRESULT hr = Injected(method);
   if (FAILED(hr)) return hr;
-  *out = New<INetFwAuthorizedApplications>(&kList, IID_INetFwAuthorizedApplications);
+  if (!out) return E_POINTER;
+  *out = New<I>(vtbl, iid);
   return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ProfileGetApps(INetFwProfile*, INetFwAuthorizedApplications** out) {
+  return Next("get_AuthorizedApplications", &kList, IID_INetFwAuthorizedApplications, out);
 }
 
 const INetFwProfileVtbl kProfile = [] {
@@ -264,10 +271,7 @@ const INetFwProfileVtbl kProfile = [] {
 }();
 
 HRESULT STDMETHODCALLTYPE PolicyGetProfile(INetFwPolicy*, INetFwProfile** out) {
-  HRESULT hr = Injected("get_CurrentProfile");
-  if (FAILED(hr)) return hr;
-  *out = New<INetFwProfile>(&kProfile, IID_INetFwProfile);
-  return S_OK;
+  return Next("get_CurrentProfile", &kProfile, IID_INetFwProfile, out);
 }
 
 const INetFwPolicyVtbl kPolicy = [] {
@@ -278,10 +282,7 @@ const INetFwPolicyVtbl kPolicy = [] {
 }();
 
 HRESULT STDMETHODCALLTYPE ManagerGetPolicy(INetFwMgr*, INetFwPolicy** out) {
-  HRESULT hr = Injected("get_LocalPolicy");
-  if (FAILED(hr)) return hr;
-  *out = New<INetFwPolicy>(&kPolicy, IID_INetFwPolicy);
-  return S_OK;
+  return Next("get_LocalPolicy", &kPolicy, IID_INetFwPolicy, out);
 }
 
 const INetFwMgrVtbl kManager = [] {
