@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "foundation/strings.h"
+#include "ids/setupdialog.h"
 #include "ui/datadialogs.h"
 #include "ui/wincontrols.h"
 
@@ -53,21 +54,9 @@ struct STEP {
 // wParam: id of a frame control that receives the input focus.
 #define WMU_SETFOCUSID 1033
 
-// Template and controls of the frame.
-#define SETUPDIALOG_TEMPLATE    10702
-#define SETUPDIALOG_BACK        10780
-#define SETUPDIALOG_NEXT        10781
-#define SETUPDIALOG_CANCEL      2
-#define SETUPDIALOG_TITLE       10782
-#define SETUPDIALOG_SUBTITLE    10783
-#define SETUPDIALOG_PAGEAREA    10791
-#define SETUPDIALOG_HEADER      10792
-#define SETUPDIALOG_ICON        10793
-#define SETUPDIALOG_HIDDEN      901
-#define SETUPDIALOG_UPPERLINE   100
-#define SETUPDIALOG_LOWERLINE   101
-// Text of Cancel on the last step ("Finish").
-#define SETUPDIALOG_LASTCANCELTEXT 3000
+// Child ids of the two separator lines above and below the page area.
+#define SETUPDIALOG_UPPERLINE 100
+#define SETUPDIALOG_LOWERLINE 101
 
 class SETUPDIALOGBOX : public DATADIALOGBOX {
 public:
@@ -103,16 +92,21 @@ public:
 
 private:
   void Layout();
+  // Visibility, default style and caption of Back, Next and Cancel for the step's place.
   void SetStepButtons(int index, bool isLast);
   void FocusFirstPageControl();
-  // Cancel before the last step: true when the user confirms leaving the wizard.
-  bool ConfirmCancel();
-  void CallHook(int event, int idstep, PAGEFUNC page, UINT_PTR last);
+  // Cancel before the last step: true when the user answers the question to go on.
+  bool AskToContinue();
+  void CallHook(int event, int idstep, PAGEFUNC page, UINT_PTR obj);
+  INT_PTR OnButton(int id, WPARAM wParam, LPARAM lParam);
+  // The white brush for the header's controls, 0 for any other control.
+  INT_PTR HeaderBrush(HDC hDC, HWND control);
 
   HFONT hTitleFont;       // owned; created on first use
   HBRUSH hHeaderBrush;    // owned; created on first use, deleted with the window
   DATADIALOG* pSubDlg;    // owned
   STRING cancelQuestion;
+  STRING cancelText;      // Cancel's caption from the template
   NEWSETUPHOOKFN fpHook;  // not owned
   HLINE3D upperLine;
   HLINE3D lowerLine;
