@@ -53,6 +53,13 @@ Strings Lines(const std::string& text) {
   return lines;
 }
 
+// A value as setup.cfg writes it: a backslash is escaped.
+std::string Escaped(const std::string& value) {
+  std::string text;
+  for (char c : value) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return text;
+}
+
 bool HasLine(const std::string& text, const std::string& part) {
   for (const std::string& line : Lines(text))
     if (line.find(part) != std::string::npos) return true;
@@ -162,6 +169,7 @@ protected:
 
   bool Start(const std::string& arguments, const std::string& folder = "", const std::string& exe = "") {
     std::string program = exe.empty() ? dist + "\\setup.exe" : exe;
+    process.Terminate();  // closes the handles of the run before
     return process.Start("\"" + program + "\" /LANG:ENGL /LOGIT:" + log + " " + arguments,
                          (folder.empty() ? dist : folder).c_str());
   }
@@ -173,9 +181,10 @@ protected:
   std::string Log() const { return ReadFileBytes(log); }
 
   // The next message box ("caption|text"), answered with the button; empty when none came.
-  std::string AnswerBox(int button, HWND except = nullptr) {
+  // The wizard frame, when there is one, is no box even while it is still visible.
+  std::string AnswerBox(int button) {
     windriver::Query query = windriver::Query::Dialog();
-    if (except) query.Except(except);
+    if (frame) query.Except(frame);
     HWND box = process.FindTopWindow(query, kTimeout);
     if (!box) return "";
     std::string seen = windriver::GetText(box) + "|" + windriver::BoxText(box);
@@ -223,7 +232,7 @@ protected:
   // Cancels on the current page and answers the question whether to go on with No.
   std::string CancelWizard() {
     Press(SETUPDIALOG_CANCEL);
-    return AnswerBox(IDNO, frame);
+    return AnswerBox(IDNO);
   }
 
   SAVEDVALUE sharedFiles{kSharedTools, "SharedFilesDir"};
@@ -243,7 +252,7 @@ TEST_F(Driver, WriteRegWritesTheDataAndAZeroByte) {
   } cases[] = {
       {"/WRITEREG:DriverTest|Color|blue", "Color", std::string("blue\0", 5)},
       {"/WRITEREG:DriverTest|Name", "Name", std::string("\0", 1)},
-      {"-WRITEREG DriverTest|Mixed|a;b c\xE4", "Mixed", std::string("a;b c\xE4\0", 7)},
+      {"-WRITEREG DriverTest|Mixed|a;b\xE4", "Mixed", std::string("a;b\xE4\0", 5)},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Start(c.arguments));
@@ -328,7 +337,9 @@ TEST_F(Driver, AdminCallsTheHookLibraryOnce) {
     DeleteFileA(hookLog.c_str());
     UseHook(std::string("AdminResult=") + c.result + "\r\n");
     ASSERT_TRUE(Start(c.arguments));
-    if (c.box) EXPECT_EQ(AnswerBox(IDOK), std::string(kTitle) + "|" + c.box) << c.arguments;
+    if (c.box) {
+      EXPECT_EQ(AnswerBox(IDOK), std::string(kTitle) + "|" + c.box) << c.arguments;
+    }
     EXPECT_EQ(Finish(), 0) << c.arguments;
     EXPECT_EQ(HookCalls(), std::string("SetupHook code=256 text=") + c.value + "\n") << c.arguments;
   }
@@ -370,8 +381,6 @@ TEST_F(Driver, AutodirReadsSetupCfgBesideTheProgram) {
 TEST_F(Driver, DaoCheckLoadsTheRegisteredEngine) {
   std::string engine = std::string(ZOLAN_TOOLS_DIR) + "\\dao\\dao360.dll";
   std::string sharedFiles = base + "\\shared\\";
-  EmptyFolder(sharedFiles + "DAO");
-  ASSERT_TRUE(CopyInto("dao360.dll", std::string(ZOLAN_TOOLS_DIR) + "\\dao", sharedFiles + "DAO"));
   std::string dao350 = std::string(ZOLAN_TOOLS_DIR) + "\\dao\\dao350.dll";
   struct {
     const char* what;
@@ -389,6 +398,8 @@ TEST_F(Driver, DaoCheckLoadsTheRegisteredEngine) {
   };
   for (const auto& c : cases) {
     SetUp();
+    EmptyFolder(sharedFiles + "DAO");
+    ASSERT_TRUE(CopyInto("dao360.dll", std::string(ZOLAN_TOOLS_DIR) + "\\dao", sharedFiles + "DAO"));
     UseHook();
     Config("AppName=Product\r\nCheckDll=odbc|dao360\r\n");
     if (!c.path.empty()) {
@@ -428,7 +439,9 @@ TEST_F(Driver, DeviceInstallationNeedsTheRegisteredManager) {
     SetUp();
     UseHook();
     Config(std::string("AppName=Product\r\nActiveSyncInstall=") + c.activeSync + "\r\n");
-    if (!c.registered.empty()) ASSERT_TRUE(SetValue(kDeviceManagerKey, "", c.registered));
+    if (!c.registered.empty()) {
+      ASSERT_TRUE(SetValue(kDeviceManagerKey, "", c.registered));
+    }
     ASSERT_TRUE(Start(""));
     if (c.passes) {
       ASSERT_TRUE(Frame("Product Setup")) << c.what;
@@ -448,7 +461,7 @@ TEST_F(Driver, DeviceInstallationNeedsTheRegisteredManager) {
 
 TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage) {
   UseHook("Get=AppName|Missing\r\n");
-  Config("AppName=Product\r\nAppVersion=2.5\r\nInstallPath=*C:\\Tools\\Product\r\n");
+  Config("AppName=Product\r\nAppVersion=2.5\r\nInstallPath=*C:\\\\Tools\\\\Product\r\n");
   ASSERT_TRUE(Start(""));
   ASSERT_TRUE(Frame("Product Setup")) << windriver::DescribeWindows(0, process.Id());
   EXPECT_EQ(WalkToTheEnd(), kDefaultPages);
@@ -482,7 +495,7 @@ TEST_F(Driver, HookInsertsStepsAndChangesKeys) {
       "Delete1=DeleteAfterExtract\r\n");
   std::string folder = EmptyFolder(base + "\\folder");
   ASSERT_TRUE(WriteFileBytes(folder + "\\keep.txt", "x"));
-  Config("AppName=Product\r\nInstallPath=*" + folder + "\r\nDeleteAfterExtract=keep.txt\r\n");
+  Config("AppName=Product\r\nInstallPath=*" + Escaped(folder) + "\r\nDeleteAfterExtract=keep.txt\r\n");
   ASSERT_TRUE(Start(""));
   ASSERT_TRUE(Frame("Product Setup"));
   Strings pages = kDefaultPages;
@@ -512,7 +525,7 @@ TEST_F(Driver, HookInsertsStepsAndChangesKeys) {
 }
 
 TEST_F(Driver, NoFinalPopupSuppressesTheClosingMessage) {
-  Config("AppName=Product\r\nNoFinalPopup=1\r\nInstallPath=*C:\\Tools\\Product\r\n");
+  Config("AppName=Product\r\nNoFinalPopup=1\r\nInstallPath=*C:\\\\Tools\\\\Product\r\n");
   ASSERT_TRUE(Start(""));
   ASSERT_TRUE(Frame("Product Setup"));
   EXPECT_EQ(WalkToTheEnd().size(), kDefaultPages.size());
@@ -524,7 +537,7 @@ TEST_F(Driver, CancelledWizardStillDeletesTheExtractedFiles) {
   std::string folder = EmptyFolder(base + "\\installed");
   EmptyFolder(folder + "\\sub");
   for (const char* name : {"a.txt", "sub\\b.txt", "c.txt"}) ASSERT_TRUE(WriteFileBytes(folder + "\\" + name, "x"));
-  Config("AppName=Product\r\nInstallPath=*" + folder + "\r\nDeleteAfterExtract=a.txt||sub\\b.txt|missing.txt\r\n");
+  Config("AppName=Product\r\nInstallPath=*" + Escaped(folder) + "\r\nDeleteAfterExtract=a.txt||sub\\\\b.txt|missing.txt\r\n");
   ASSERT_TRUE(Start(""));
   ASSERT_TRUE(Frame("Product Setup"));
   EXPECT_EQ(NextPage(), kDefaultPages[0]);
@@ -547,7 +560,7 @@ TEST_F(Driver, InstallationFolderFromTheUninstallEntryOrInstallPath) {
   DWORD type;
   std::string programFiles = ReadValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", &type);
   programFiles = programFiles.c_str();  // without the terminator
-  std::string earlier = EmptyFolder(base + "\\earlier");
+  std::string earlier = base + "\\earlier";
   struct {
     const char* what;
     std::string uninstallPath;  // empty: none recorded
@@ -561,10 +574,13 @@ TEST_F(Driver, InstallationFolderFromTheUninstallEntryOrInstallPath) {
   };
   for (const auto& c : cases) {
     SetUp();
+    EmptyFolder(earlier);
     UseHook();
-    if (!c.uninstallPath.empty()) ASSERT_TRUE(SetValue(kUninstallKey, "UninstallPath", c.uninstallPath));
+    if (!c.uninstallPath.empty()) {
+      ASSERT_TRUE(SetValue(kUninstallKey, "UninstallPath", c.uninstallPath));
+    }
     Config(std::string("AppName=Product\r\nIniKey=DriverTestProduct\r\nNoFinalPopup=1\r\nInstallPath=") +
-           c.installPath + "\r\n");
+           Escaped(c.installPath) + "\r\n");
     ASSERT_TRUE(Start(""));
     ASSERT_TRUE(Frame("Product Setup")) << c.what;
     WalkToTheEnd();

@@ -40,7 +40,7 @@ TEST_F(HookConfig, GetCopiesWithinTheBufferAndReportsTheFullLength) {
       {"Missing", 64, -1, ""},
   };
   for (const auto& c : cases) {
-    char buffer[64];
+    char buffer[80];
     memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(table->Get(table->store, c.key, buffer, c.size), c.result) << c.key << " " << c.size;
     EXPECT_STREQ(buffer, c.copied) << c.key << " " << c.size;
