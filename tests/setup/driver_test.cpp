@@ -590,4 +590,52 @@ TEST_F(Driver, InstallationFolderFromTheUninstallEntryOrInstallPath) {
   }
 }
 
+// The built-in hook is asked for only while the new-style hook is still the dummy: a hook
+// library keeps it out, also one without NewSetupHook (here a library without either entry
+// point, which is reported and then runs without hooks).
+TEST_F(Driver, BuiltinHookIsAskedForOnlyInPlaceOfTheDummy) {
+  struct {
+    const char* what;
+    const char* library;  // copied as SETUPHOOK.dll; null: none
+    const char* appName;
+    const char* version;  // null: no AppVersion key
+    const char* asked;    // the log line of the selection, null: not asked
+  } cases[] = {
+      {"Orq below 4.8", nullptr, "orq", "4.75", "version 4.75"},
+      {"Orq from 4.8", nullptr, "ORQ", "4.8", "version 4.80"},
+      {"Orq without version", nullptr, "Orq", nullptr, "version 4.00"},
+      {"another product", nullptr, "Orquestra", "4.75", nullptr},
+      {"hook library", "SETUPHOOK.dll", "Orq", "4.75", nullptr},
+      {"library without entry points", "dao\\dao360.dll", "Orq", "4.75", nullptr},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.library) {
+      ASSERT_TRUE(CopyFileA((std::string(ZOLAN_TOOLS_DIR) + "\\" + c.library).c_str(),
+                            (dist + "\\SETUPHOOK.dll").c_str(), FALSE));
+      ASSERT_TRUE(WriteFileBytes(dist + "\\testhook.ini", "[hook]\r\nRecord=" + hookLog + "\r\n"));
+    }
+    Config(std::string("AppName=") + c.appName + "\r\n" + (c.version ? std::string("AppVersion=") + c.version : ""));
+    ASSERT_TRUE(Start(""));
+    frame = nullptr;
+    bool withoutEntryPoints = c.library && std::string(c.library) != "SETUPHOOK.dll";
+    if (withoutEntryPoints) {
+      std::string box = AnswerBox(IDYES);  // go on after the assertion
+      EXPECT_NE(box.find("fpSetupHook"), std::string::npos) << box;
+    }
+    ASSERT_TRUE(Frame((std::string(c.appName) + " Setup").c_str())) << c.what << "\n" << windriver::DescribeWindows(0, process.Id());
+    NextPage();
+    CancelWizard();
+    EXPECT_EQ(Finish(), 0) << c.what;
+    std::string text = Log();
+    if (c.asked) {
+      EXPECT_TRUE(HasLine(text, std::string("SETUP::SelectBuiltinHook ") + c.asked)) << c.what;
+    } else {
+      EXPECT_FALSE(HasLine(text, "SETUP::SelectBuiltinHook")) << c.what;
+    }
+    // Without a library the dummy answers the events; with one, it does not.
+    EXPECT_EQ(HasLine(text, "SETUP::NewSetupHookDummy 0 0 "), c.library == nullptr) << c.what;
+  }
+}
+
 }  // namespace
