@@ -235,6 +235,23 @@ protected:
     return AnswerBox(IDNO);
   }
 
+  // Installs "Product" as far as its checks go: when they pass, the wizard comes and is
+  // cancelled after the hook's first call; otherwise the box with stopText ends the run
+  // before any hook call.
+  void RunChecks(bool pass, const char* stopText, const char* what) {
+    ASSERT_TRUE(Start("")) << what;
+    if (pass) {
+      ASSERT_TRUE(Frame("Product Setup")) << what;
+      NextPage();
+      CancelWizard();
+      EXPECT_TRUE(HasLine(HookCalls(), "SetupHook code=1 text=(null)")) << what;
+    } else {
+      EXPECT_EQ(AnswerBox(IDOK), std::string(kTitle) + "|" + stopText) << what;
+      EXPECT_EQ(HookCalls(), "") << what;
+    }
+    EXPECT_EQ(Finish(), 0) << what;
+  }
+
   SAVEDVALUE sharedFiles{kSharedTools, "SharedFilesDir"};
   std::string base, dist, log, hookLog;
   windriver::Process process;
@@ -408,17 +425,7 @@ TEST_F(Driver, DaoCheckLoadsTheRegisteredEngine) {
       else
         ASSERT_TRUE(SetValue(kSharedTools, "SharedFilesDir", c.path));
     }
-    ASSERT_TRUE(Start(""));
-    if (c.present) {
-      ASSERT_TRUE(Frame("Product Setup")) << c.what;
-      NextPage();
-      CancelWizard();
-      EXPECT_TRUE(HasLine(HookCalls(), "SetupHook code=1 text=(null)")) << c.what;
-    } else {
-      EXPECT_EQ(AnswerBox(IDOK), std::string(kTitle) + "|" + kNoDao) << c.what;
-      EXPECT_EQ(HookCalls(), "") << c.what;
-    }
-    EXPECT_EQ(Finish(), 0) << c.what;
+    RunChecks(c.present, kNoDao, c.what);
   }
 }
 
@@ -442,17 +449,7 @@ TEST_F(Driver, DeviceInstallationNeedsTheRegisteredManager) {
     if (!c.registered.empty()) {
       ASSERT_TRUE(SetValue(kDeviceManagerKey, "", c.registered));
     }
-    ASSERT_TRUE(Start(""));
-    if (c.passes) {
-      ASSERT_TRUE(Frame("Product Setup")) << c.what;
-      NextPage();
-      CancelWizard();
-      EXPECT_TRUE(HasLine(HookCalls(), "SetupHook code=1")) << c.what;
-    } else {
-      EXPECT_EQ(AnswerBox(IDOK), std::string(kTitle) + "|" + kNoDeviceManager) << c.what;
-      EXPECT_EQ(HookCalls(), "") << c.what;
-    }
-    EXPECT_EQ(Finish(), 0) << c.what;
+    RunChecks(c.passes, kNoDeviceManager, c.what);
   }
   EXPECT_TRUE(HasLine(Log(), "SETUP::CheckDeviceManager " + manager + ", found=1"));
 }
