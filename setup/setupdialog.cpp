@@ -92,7 +92,8 @@ DATADIALOG* SETUPDIALOGBOX::CreatePage(int iddialog, HMODULE hmodule, const STRI
   area.Show(0);
 
   DATADIALOG* page = new DATADIALOG(iddialog, hWnd, hmodule);
-  if (!ASSERTTEXT(page->Hwnd() != nullptr, "this->pSubDlg", STRING(iddialog).c_str())) {
+  if (!page->Hwnd()) {
+    ASSERTTEXT(FALSE, "this->pSubDlg", STRING(iddialog).c_str());
     delete page;
     return nullptr;
   }
@@ -111,7 +112,10 @@ void SETUPDIALOGBOX::DestroyPage() {
 }
 
 int SETUPDIALOGBOX::RunPage() {
-  if (!ASSERTTEXT(pSubDlg != nullptr, "this->pSubDlg", nullptr)) return 2;
+  if (!pSubDlg) {
+    ASSERTTEXT(FALSE, "this->pSubDlg", nullptr);
+    return 2;
+  }
   pSubDlg->DataToControls();
   Show(1);
   FocusFirstPageControl();
@@ -174,9 +178,13 @@ int SETUPDIALOGBOX::RunSteps(STEP* table, int lastStepId) {
   for (;;) {
     const STEP& step = table[index];
     // A free record or one without a page function ends the walk: nothing can run there.
-    if (!ASSERTTEXT(step.idstep != 0, "steps[step].idstep!=0", STRING(index).c_str()) ||
-        !ASSERTTEXT(step.pfnPage != nullptr, "steps[step].pfnPage", STRING(index).c_str()))
+    if (step.idstep == 0 || !step.pfnPage) {
+      if (step.idstep == 0)
+        ASSERTTEXT(FALSE, "steps[step].idstep!=0", STRING(index).c_str());
+      else
+        ASSERTTEXT(FALSE, "steps[step].pfnPage", STRING(index).c_str());
       return 0;
+    }
     bool isLast = step.idstep == lastStepId;
     int idstep = step.idstep;
     PAGEFUNC pfnPage = step.pfnPage;
