@@ -89,7 +89,7 @@ bool CheckDeviceManager(const STRING& activeSyncInstall) {
     gCEAppMgrPath = path.NotNull() ? path : STRING("");
   }
   bool found = gCEAppMgrPath.NotEmpty() && OSYS::FileExists(gCEAppMgrPath.c_str());
-  Logit("SETUP::CheckDeviceManager %s, found=%d\n", found ? gCEAppMgrPath.c_str() : "-", found ? 1 : 0);
+  Logit("SETUP::CheckDeviceManager %s, found=%d\n", gCEAppMgrPath.NotNull() ? gCEAppMgrPath.c_str() : "", found ? 1 : 0);
   if (!found)
     CheckFailed(IDS_SETUP_NODEVICEMGR);
   return found;
