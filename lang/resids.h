@@ -8,4 +8,6 @@
 #include "ids/ui.h"
 #include "ids/winmisc.h"
 #include "ids/setup.h"
+#include "ids/setupdialog.h"
+#include "ids/pages.h"
 #endif

@@ -1,10 +1,125 @@
-// The setup program's main function: loads the language library and reports that it runs.
-// The installation jobs are driven from here once they exist.
+// The setup program's main function: language library, optional hook library, and exactly
+// one job chosen from the command line.
+#include <windows.h>
+
 #include "foundation/approot.h"
 #include "foundation/zolan.h"
+#include "order/order.h"
+#include "platform/osys.h"
+#include "platform/registry.h"
+#include "resids.h"
+#include "setup/setupdriver.h"
+#include "setup/setupglobals.h"
+#include "setup/uninstall.h"
+#include "ui/winmisc.h"
+
+namespace {
+
+// Base of the application keys that WRITEREG and DELETEREG work on.
+const char kAppKeyBase[] = "Software\\Zolan\\";
+
+// AUTODIR: the program's own folder becomes the working directory.
+void ChangeToProgramFolder(const char* program) {
+  STRING folder = OSYS::FolderOf(program);
+  BOOL ok = SetCurrentDirectoryA(folder.c_str());
+  Logit("AppMain AUTODIR %s, ok=%d, error=%lu\n", folder.c_str(), ok, ok ? 0 : GetLastError());
+}
+
+// An export of the library as the function type the caller knows it by.
+template <typename FN>
+FN Export(HMODULE library, const char* name) {
+  return reinterpret_cast<FN>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+// Loads SETUPHOOK and takes its entry points; the library, or null when there is none.
+HMODULE LoadHookLibrary() {
+  HMODULE library = LoadLibraryA("SETUPHOOK");
+  Logit("AppMain LoadLibrary SETUPHOOK %s, error=%lu\n", library ? "loaded" : "not loaded",
+        library ? 0 : GetLastError());
+  if (!library)
+    return nullptr;
+  fpSetupHook = Export<SETUPHOOKFN>(library, "SetupHook");
+  ASSERT(fpSetupHook, "SETUPHOOK has no entry point SetupHook");
+  fpNewSetupHook = Export<NEWSETUPHOOKFN>(library, "NewSetupHook");
+  return library;
+}
+
+void AdminJob() {
+  if (!fpSetupHook)
+    return;
+  STRING value = GetArgValue("ADMIN", 0);
+  int result = fpSetupHook(256, value.c_str());
+  Logit("AppMain ADMIN %s returned %d\n", value.c_str(), result);
+  if (!result)
+    return;
+  int message = value == "ADDPRINTER" ? IDS_SETUP_PRINTERADDED
+              : value == "REMOVEPRINTER" ? IDS_SETUP_PRINTERREMOVED : 0;
+  if (message)
+    WINZOLAN::InfoMsgBox(0, SETUP::Text(IDS_SETUP_TITLE).c_str(), SETUP::Text(message).c_str());
+}
+
+// Value names come from the command line: an absent token is an empty name, not "<NULL>".
+STRING Token(const STRING& value, int n) {
+  return value.GetToken(n, "|", GETTOKEN_NOTNULL);
+}
+
+void WriteRegJob() {
+  STRING value = GetArgValue("WRITEREG", 0);
+  STRING keyName = Token(value, 0);
+  STRING data = Token(value, 2);
+  int ok = 0;
+  // Without a key name the value would land in the company key itself.
+  if (keyName.NotEmpty()) {
+    REGISTRY key(keyName.c_str(), kAppKeyBase, REGHIVE_LOCALMACHINE);
+    // The data's bytes and one zero byte after them.
+    ok = key.Write(Token(value, 1).c_str(), data.c_str(), data.Length() + 1);
+  }
+  Logit("AppMain WRITEREG %s, ok=%d\n", value.c_str(), ok);
+  STRING title = SETUP::Text(IDS_SETUP_TITLE);
+  if (ok)
+    WINZOLAN::InfoMsgBox(0, title.c_str(), SETUP::Text(IDS_SETUP_WRITEREGDONE).c_str());
+  else
+    WINZOLAN::ErrorMsgBox(0, title.c_str(), SETUP::Text(IDS_SETUP_WRITEREGFAILED).c_str());
+}
+
+void DeleteRegJob() {
+  STRING value = GetArgValue("DELETEREG", 0);
+  STRING keyName = Token(value, 0);
+  int ok = 0;
+  if (keyName.NotEmpty()) {
+    REGISTRY key(keyName.c_str(), kAppKeyBase, REGHIVE_LOCALMACHINE);
+    ok = key.DeleteValue(Token(value, 1).c_str());
+  }
+  Logit("AppMain DELETEREG %s, ok=%d\n", value.c_str(), ok);
+}
+
+}  // namespace
 
 int AppMain(int argc, char** argv, char** /*envp*/) {
   APP::Init(STRING(argv[0]), STRING("setup"), STRING("1.00"));
   Logit("AppMain argc=%d, title=%s, language=%d\n", argc, gAppTitle.c_str(), gLanguageId);
+  if (TestArg("AUTODIR"))
+    ChangeToProgramFolder(argv[0]);
+  HMODULE hookLibrary = LoadHookLibrary();
+
+  if (TestArgValue("ORDER", 0))
+    ORDER::Run();
+  else if (TestArgValue("ADMIN", 0))
+    AdminJob();
+  else if (TestArgValue("WRITEREG", 0))
+    WriteRegJob();
+  else if (TestArgValue("DELETEREG", 0))
+    DeleteRegJob();
+  else if (TestArgValue("REMOVE", 0))
+    SETUP::Uninstall(argv[0]);
+  else
+    SETUP::Install();
+
+  if (hookLibrary) {
+    FreeLibrary(hookLibrary);
+    // Neither pointer may outlive the code it points into.
+    fpSetupHook = nullptr;
+    fpNewSetupHook = nullptr;
+  }
   return 0;
 }

@@ -104,11 +104,13 @@ public:
   static INT_PTR CALLBACK ToolkitDlgProc(HWND window, UINT message, WPARAM wParam,
                                          LPARAM lParam);
 
+protected:
+  // Takes one message of the modal loop; false when the loop must end with *result.
+  bool ModalStep(int* result);
+
 private:
   // Centres the dialog over a visible parent (else the work area), kept inside the work area.
   void Place(HWND parent);
-  // Takes one message of the modal loop; false when the loop must end with *result.
-  bool ModalStep(int* result);
 };
 
 namespace WINDOWS {

@@ -70,12 +70,14 @@ protected:
         << name;
   }
   // Runs the program with the arguments from the folder (default: the dist copy); returns
-  // its exit code, or -1 when it did not end in time.
+  // its exit code, or -1 when it did not end in time. Without a job on the command line the
+  // program goes on to install and stops at the missing setup.cfg: that box is answered.
   int Run(const std::string& arguments, const std::string& folder = "", const std::string& exe = "") {
     windriver::Process process;
     std::string program = exe.empty() ? dist + "\\setup.exe" : exe;
     if (!process.Start("\"" + program + "\" " + arguments, (folder.empty() ? dist : folder).c_str()))
       return -2;
+    EXPECT_NE(process.AnswerBox(IDOK, 30000), "");
     DWORD code = 0;
     return process.Wait(30000, &code) ? (int)code : -1;
   }
@@ -86,9 +88,14 @@ TEST_F(Startup, LogsTheStartSequenceExactly) {
   std::string arguments = "/LOGIT:" + log + " \"C:\\My Files\\x.cfg\" /LANG:GER";
   ASSERT_EQ(Run(arguments), 0);
   // The file reader's own lines belong to another class; the start sequence is the rest.
+  // The lines of the job that AppMain runs come between its first line and the last.
   Strings messages;
-  for (const std::string& m : LogMessages(log))
-    if (m.rfind("STRINGARRAY::", 0) != 0) messages.push_back(m);
+  bool inJob = false;
+  for (const std::string& m : LogMessages(log)) {
+    if (m.rfind("STRINGARRAY::", 0) == 0 || (inJob && m != "AppMain returned 0")) continue;
+    messages.push_back(m);
+    inJob = inJob || m.rfind("AppMain argc=", 0) == 0;
+  }
   ASSERT_EQ(messages.size(), 16u) << ReadFileBytes(log);
 
   EXPECT_TRUE(std::regex_match(messages[0], std::regex(R"(START LOGGING at \S+ \d\d:\d\d:\d\d)"))) << messages[0];
@@ -190,6 +197,8 @@ TEST_F(Startup, LogToStandardError) {
   std::string command = "\"" + dist + "\\setup.exe\" /LOGIT:STDERR /LANG:ENGL";
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, dist.c_str(), &si, &pi));
   CloseHandle(file);
+  windriver::AsyncWindowTask box(windriver::Query::Dialog().Process(pi.dwProcessId), windriver::PressButton(IDOK), 30000);
+  box.Join();
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
   DWORD code = 1;
   GetExitCodeProcess(pi.hProcess, &code);
