@@ -467,6 +467,8 @@ TEST_F(WizardFrame, LaysOutHeaderLinesAndPageArea) {
   EXPECT_EQ(GetWindowLongPtrA(page->Hwnd(), GWL_STYLE) & WS_BORDER, 0);
   EXPECT_NE(GetWindowLongPtrA(page->Hwnd(), GWL_EXSTYLE) & WS_EX_CONTROLPARENT, 0);
   EXPECT_TRUE(Shown(page->Hwnd()));
+  // First in the frame's tab order: Tab runs through the page before the frame's buttons.
+  EXPECT_EQ(GetWindow(f, GW_CHILD), page->Hwnd());
   EXPECT_FALSE(Shown(GetDlgItem(f, SETUPDIALOG_PAGEAREA)));
   EXPECT_EQ(windriver::GetText(f, SETUPDIALOG_TITLE), "Title");
   EXPECT_EQ(windriver::GetText(f, SETUPDIALOG_SUBTITLE), "Subtitle");
