@@ -176,6 +176,11 @@ int SETUPDIALOGBOX::RunSteps(STEP* table, int lastStepId) {
   // run the same skipping step for ever. Before any move the walk goes forward.
   int direction = SETUPDIALOG_NEXT;
   for (;;) {
+    // Without its window (destroyed under a page, or never created) no page can be shown.
+    if (!hWnd) {
+      Logit("SETUPDIALOGBOX::RunSteps the frame has no window\n");
+      return 0;
+    }
     const STEP& step = table[index];
     // A free record or one without a page function ends the walk: nothing can run there.
     if (step.idstep == 0 || !step.pfnPage) {

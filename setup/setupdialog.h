@@ -41,6 +41,7 @@ struct STEP {
   PAGEFUNC pfnPage;
   UINT_PTR param;   // handed to the hook before the page runs
 };
+static_assert(sizeof(STEP) == 4 * sizeof(int) + 3 * sizeof(void*), "STEP is seven words");
 
 // Step ids of the installer's table (the removal and order wizards reuse some of them).
 #define STEPWELCOME 1

@@ -133,6 +133,13 @@ int PageLocked(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   return result;
 }
 
+// Destroys the frame's window under the walk, as a faulty page or hook might.
+int PageDestroyFrame(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  Frame(frame)->Enter(page);
+  DestroyWindow(frame->Hwnd());
+  return Frame(frame)->Record(page, 2);
+}
+
 // What the driver does on one page.
 enum DRIVE {
   CLICK_NEXT,
@@ -218,7 +225,8 @@ private:
     HWND box = windriver::FindTopWindow(
         windriver::Query::Dialog().Thread(testThread).Except(frame->Hwnd()), 20000);
     if (!box) return false;
-    boxes.push_back(windriver::GetText(box) + "|" + windriver::BoxText(box));
+    boxes.push_back(windriver::GetText(box) + "|" + windriver::BoxText(box) +
+                    (GetWindow(box, GW_OWNER) == frame->Hwnd() ? "" : " (not owned by the frame)"));
     return windriver::Click(box, button);
   }
 
@@ -348,6 +356,9 @@ TEST_F(WizardFrame, EndsWithoutRunningARecordItCannotRun) {
       {"a record without page function",
        {{1, 0, 0, IDD_TESTPAGE_A, GetModuleHandleA(nullptr), PageNext, 0}, {9, 0, 0, 0, 0, 0, 0}},
        "A[>*x]=10781", "steps[step].pfnPage"},
+      {"a frame whose window is gone",
+       {{1, 0, 0, IDD_TESTPAGE_A, GetModuleHandleA(nullptr), PageDestroyFrame, 0}},
+       "A[>*x]=2", ""},
       {"a page template that does not exist",
        {{1, 0, 0, IDD_TESTPAGE_MISSING, GetModuleHandleA(nullptr), PageNext, 0}},
        "", "this->hWnd|this->pSubDlg"},
