@@ -140,6 +140,13 @@ int PageDestroyFrame(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   return Frame(frame)->Record(page, 2);
 }
 
+// Asks the thread to quit, as a hook library might, and runs the page.
+int PageQuit(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  Frame(frame)->Enter(page);
+  PostQuitMessage(0);
+  return Frame(frame)->Run(page);
+}
+
 // What the driver does on one page.
 enum DRIVE {
   CLICK_NEXT,
@@ -359,6 +366,9 @@ TEST_F(WizardFrame, EndsWithoutRunningARecordItCannotRun) {
       {"a frame whose window is gone",
        {{1, 0, 0, IDD_TESTPAGE_A, GetModuleHandleA(nullptr), PageDestroyFrame, 0}},
        "A[>*x]=2", ""},
+      {"a quit request while a page runs",
+       {{1, 0, 0, IDD_TESTPAGE_A, GetModuleHandleA(nullptr), PageQuit, 0}},
+       "A[>*x]=2", ""},
       {"a page template that does not exist",
        {{1, 0, 0, IDD_TESTPAGE_MISSING, GetModuleHandleA(nullptr), PageNext, 0}},
        "", "this->hWnd|this->pSubDlg"},
@@ -368,6 +378,8 @@ TEST_F(WizardFrame, EndsWithoutRunningARecordItCannotRun) {
     std::vector<STEP> table = c.table;
     TESTFRAME frame;
     EXPECT_EQ(frame.RunSteps(table.data(), 99), 0);
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // handed on by the page loop
     EXPECT_EQ(frame.visits, c.visits);
     EXPECT_EQ(asserts.Take(), c.assertions);
     EXPECT_EQ(frame.Page(), nullptr);
