@@ -176,6 +176,11 @@ int SETUPDIALOGBOX::RunSteps(STEP* table, int lastStepId) {
   // run the same skipping step for ever. Before any move the walk goes forward.
   int direction = SETUPDIALOG_NEXT;
   for (;;) {
+    // Without its window (destroyed under a page, or never created) no page can be shown.
+    if (!hWnd) {
+      Logit("SETUPDIALOGBOX::RunSteps the frame has no window\n");
+      return 0;
+    }
     const STEP& step = table[index];
     // A free record or one without a page function ends the walk: nothing can run there.
     if (step.idstep == 0 || !step.pfnPage) {
@@ -201,6 +206,13 @@ int SETUPDIALOGBOX::RunSteps(STEP* table, int lastStepId) {
     DestroyPage();
     Logit("SETUPDIALOGBOX::RunSteps index=%d, step=%d, result=%d\n", index, idstep, result);
 
+    // The page loop hands a quit request on and ends as closed; staying on the step would
+    // only meet the request again, for ever.
+    MSG quit;
+    if (result == 2 && PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+      Logit("SETUPDIALOGBOX::RunSteps quit requested\n");
+      return 0;
+    }
     if (result == -1) result = direction;
     if (result == SETUPDIALOG_NEXT || result == SETUPDIALOG_BACK) direction = result;
     if (result == SETUPDIALOG_BACK) {

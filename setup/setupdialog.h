@@ -41,6 +41,7 @@ struct STEP {
   PAGEFUNC pfnPage;
   UINT_PTR param;   // handed to the hook before the page runs
 };
+static_assert(sizeof(STEP) == 4 * sizeof(int) + 3 * sizeof(void*), "STEP is seven words");
 
 // Step ids of the installer's table (the removal and order wizards reuse some of them).
 #define STEPWELCOME 1
@@ -67,13 +68,20 @@ public:
   SETUPDIALOGBOX(const SETUPDIALOGBOX&) = delete;
   SETUPDIALOGBOX& operator=(const SETUPDIALOGBOX&) = delete;
 
+  // Enter (command 1) presses Next, or the relabelled Cancel on the last step. Commands for
+  // Back, Next and Cancel while that button is hidden or disabled, and the close command
+  // while Cancel is, do nothing: keys cannot leave a page whose buttons are locked.
   INT_PTR DlgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Null: no hook calls.
   void SetHook(NEWSETUPHOOKFN hook) { fpHook = hook; }
 
   // Walks the table from index 0: 1 when the user left the step whose idstep is lastStepId
-  // with Cancel (relabelled), 0 when the user confirmed cancellation on an earlier step.
+  // with Cancel (relabelled), 0 when the user cancelled on an earlier step and answered No to
+  // the cancel question (which asks whether to go on: Yes shows the step again). Also 0,
+  // after the assertion, when the walk cannot go on: a free record or one without page
+  // function, a page template that cannot be created; and when the frame's window is gone
+  // or the thread is asked to quit.
   int RunSteps(STEP* table, int lastStepId);
 
   // Sets the header texts and creates the page (module 0: the language library) on the page

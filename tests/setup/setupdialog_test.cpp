@@ -133,6 +133,20 @@ int PageLocked(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   return result;
 }
 
+// Destroys the frame's window under the walk, as a faulty page or hook might.
+int PageDestroyFrame(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  Frame(frame)->Enter(page);
+  DestroyWindow(frame->Hwnd());
+  return Frame(frame)->Record(page, 2);
+}
+
+// Asks the thread to quit, as a hook library might, and runs the page.
+int PageQuit(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  Frame(frame)->Enter(page);
+  PostQuitMessage(0);
+  return Frame(frame)->Run(page);
+}
+
 // What the driver does on one page.
 enum DRIVE {
   CLICK_NEXT,
@@ -218,7 +232,8 @@ private:
     HWND box = windriver::FindTopWindow(
         windriver::Query::Dialog().Thread(testThread).Except(frame->Hwnd()), 20000);
     if (!box) return false;
-    boxes.push_back(windriver::GetText(box) + "|" + windriver::BoxText(box));
+    boxes.push_back(windriver::GetText(box) + "|" + windriver::BoxText(box) +
+                    (GetWindow(box, GW_OWNER) == frame->Hwnd() ? "" : " (not owned by the frame)"));
     return windriver::Click(box, button);
   }
 
@@ -348,6 +363,12 @@ TEST_F(WizardFrame, EndsWithoutRunningARecordItCannotRun) {
       {"a record without page function",
        {{1, 0, 0, IDD_TESTPAGE_A, GetModuleHandleA(nullptr), PageNext, 0}, {9, 0, 0, 0, 0, 0, 0}},
        "A[>*x]=10781", "steps[step].pfnPage"},
+      {"a frame whose window is gone",
+       {{1, 0, 0, IDD_TESTPAGE_A, GetModuleHandleA(nullptr), PageDestroyFrame, 0}},
+       "A[>*x]=2", ""},
+      {"a quit request while a page runs",
+       {{1, 0, 0, IDD_TESTPAGE_A, GetModuleHandleA(nullptr), PageQuit, 0}},
+       "A[>*x]=2", ""},
       {"a page template that does not exist",
        {{1, 0, 0, IDD_TESTPAGE_MISSING, GetModuleHandleA(nullptr), PageNext, 0}},
        "", "this->hWnd|this->pSubDlg"},
@@ -357,6 +378,8 @@ TEST_F(WizardFrame, EndsWithoutRunningARecordItCannotRun) {
     std::vector<STEP> table = c.table;
     TESTFRAME frame;
     EXPECT_EQ(frame.RunSteps(table.data(), 99), 0);
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // handed on by the page loop
     EXPECT_EQ(frame.visits, c.visits);
     EXPECT_EQ(asserts.Take(), c.assertions);
     EXPECT_EQ(frame.Page(), nullptr);
@@ -467,6 +490,8 @@ TEST_F(WizardFrame, LaysOutHeaderLinesAndPageArea) {
   EXPECT_EQ(GetWindowLongPtrA(page->Hwnd(), GWL_STYLE) & WS_BORDER, 0);
   EXPECT_NE(GetWindowLongPtrA(page->Hwnd(), GWL_EXSTYLE) & WS_EX_CONTROLPARENT, 0);
   EXPECT_TRUE(Shown(page->Hwnd()));
+  // First in the frame's tab order: Tab runs through the page before the frame's buttons.
+  EXPECT_EQ(GetWindow(f, GW_CHILD), page->Hwnd());
   EXPECT_FALSE(Shown(GetDlgItem(f, SETUPDIALOG_PAGEAREA)));
   EXPECT_EQ(windriver::GetText(f, SETUPDIALOG_TITLE), "Title");
   EXPECT_EQ(windriver::GetText(f, SETUPDIALOG_SUBTITLE), "Subtitle");

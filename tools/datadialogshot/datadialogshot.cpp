@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "common/windowrect.h"
 #include "foundation/approot.h"
 #include "foundation/stringarray.h"
 #include "ui/datadialogs.h"
@@ -19,12 +20,7 @@ const char* gRectFile = nullptr;
 // Reports the rectangle once the dialog is on the screen (the first paint after showing).
 LRESULT ReportRectangle(HWND window, UINT message, WPARAM, LPARAM) {
   if (message != WM_PAINT || !gRectFile) return 0;
-  RECT r;
-  GetWindowRect(window, &r);
-  if (FILE* f = fopen(gRectFile, "w")) {
-    fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
-    fclose(f);
-  }
+  WriteWindowRect(window, gRectFile);
   gRectFile = nullptr;
   return 0;
 }
