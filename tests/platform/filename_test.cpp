@@ -110,9 +110,14 @@ TEST(FileName, TemporaryNameNeedsTemp) {
   GetEnvironmentVariableA("TEMP", saved, sizeof saved);
   _putenv("TEMP=");
   FILENAME name("<tmp>");
+  // A name that resolves to nothing leaves nothing to join either.
+  FILENAME joined("D:\\Dir", "<tmp>");
+  FILENAME threeParts("D:\\Dir", "Sub", "<tmp>");
   _putenv_s("TEMP", saved);
   EXPECT_EQ("(null)", Text(name.FullName));
-  EXPECT_EQ("fname", asserts.Take());
+  EXPECT_EQ("(null)", Text(joined.FullName));
+  EXPECT_EQ("(null)", Text(threeParts.FullName));
+  EXPECT_EQ("fname|fname|fname", asserts.Take());
 }
 
 TEST(FileName, PlaceholdersExpandOnlyAtTheStart) {
@@ -314,6 +319,15 @@ TEST_F(FileOnDisk, CopyTo) {
   EXPECT_EQ(0, FILENAME((scratch / "missing").c_str()).CopyTo(FILENAME((scratch / "t").c_str()), 1));
   EXPECT_FALSE(scratch.Exists("t"));
   EXPECT_EQ(0, source.CopyTo(FILENAME((scratch / "nofolder\\t").c_str()), 1));
+
+  // Onto itself, however spelled, the copy fails and the file keeps its bytes.
+  std::string relative = scratch.Dir().substr(CurrentFolder().size() + 1) + "\\src.bin";
+  FILENAME relativeSource(relative.c_str());
+  for (const std::string& same : {scratch / "src.bin", scratch / ".\\SRC.BIN", ".\\" + relative}) {
+    EXPECT_EQ(0, source.CopyTo(FILENAME(same.c_str()), 1)) << same;
+    EXPECT_EQ(0, relativeSource.CopyTo(FILENAME(same.c_str()), 1)) << same;
+    EXPECT_TRUE(content == ReadFileBytes(scratch / "src.bin")) << same;
+  }
 }
 
 TEST_F(FileOnDisk, Enumeration) {
