@@ -602,13 +602,43 @@ static int FormatInto(STRING& s, bool append, const char* format, va_list args) 
       s.Make(rc, buf);
   } else {
     ASSERTTEXT(0, "rc<sizeof(buf)-1", format);
-    if (rc <= 0x7ffffffe - base) {
-      s.Make(base + rc);
-      if (s.Length() == base + rc) vsnprintf(s.Buffer + base, rc + 1, format, again);
+    // An argument may point into this very string, whose buffer the growth frees: the whole
+    // text goes into a buffer of its own first.
+    STRING whole = FormatAnyLengthV(format, again);
+    if (whole.Length() == rc && rc <= 0x7ffffffe - base) {
+      if (append)
+        s.AppendBytes(whole.c_str(), rc);
+      else
+        s.Make(rc, whole.c_str());
     }
   }
   va_end(again);
   return rc;
+}
+
+STRING FormatAnyLengthV(const char* format, va_list args) {
+  const char* f = format ? format : kNullText;
+  va_list again;
+  va_copy(again, args);
+  int n = vsnprintf(nullptr, 0, f, args);
+  STRING text;
+  if (n >= 0) {
+    text.Make(n);
+    if (text.Length() == n)
+      vsnprintf(text.Data(), n + 1, f, again);
+    else
+      text.Free();
+  }
+  va_end(again);
+  return text;
+}
+
+STRING FormatAnyLength(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  STRING text = FormatAnyLengthV(format, args);
+  va_end(args);
+  return text;
 }
 
 int STRING::FormatV(const char* format, va_list args) {
