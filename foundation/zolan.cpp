@@ -338,8 +338,7 @@ void AppendAssertLog(const STRING& details) {
 
 // Asks whether to go on; false when the user answered No.
 bool AskToContinue(const STRING& details, bool german) {
-  STRING message;
-  message.Format(german ? kMessageGerman : kMessageEnglish, details.c_str());
+  STRING message = FormatAnyLength(german ? kMessageGerman : kMessageEnglish, details.c_str());
   STRING caption(AppTitle());
   caption.Append(" / ");
   caption.Append(OSYS::LocaleTime());
@@ -357,9 +356,11 @@ int Assert(int condition, const char* conditionText, const char* file, int line,
   if (assertObserver != nullptr) assertObserver(conditionText, info);
 
   bool german = gLanguageId == 7;
-  STRING details;
-  details.Format(german ? kDetailsGerman : kDetailsEnglish, conditionText ? conditionText : "",
-                 BaseName(file), line, (int)error, errorText.c_str(), info ? info : "<null>");
+  // The information may be a whole text of any length (a line of a file, a value): the report
+  // is built without the fixed buffer of STRING::Format, whose own assertion would come first.
+  STRING details =
+      FormatAnyLength(german ? kDetailsGerman : kDetailsEnglish, conditionText ? conditionText : "",
+                      BaseName(file), line, (int)error, errorText.c_str(), info ? info : "<null>");
   Logit("*** ASSERTION FAILED: \r\n%s\n", details.c_str());
   AppendAssertLog(details);
   if (noAssert || quiet) return 1;
