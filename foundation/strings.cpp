@@ -898,12 +898,20 @@ int STRING::Load(const char* path, const char* mode) {
     // Text mode may hand out less than a chunk before the end (CR LF become one byte), so
     // only an empty read ends the file.
     size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+    ok = true;
+    while (ok && (got = fread(chunk, 1, sizeof(chunk), file)) > 0) {
+      int before = content.StrLen;
       content.AppendBytes(chunk, static_cast<int>(got));
-    // A read error must not pass for the whole file: the content then stays as it was.
-    ok = !ferror(file);
+      // A buffer that could not grow holds only part of the file.
+      ok = content.StrLen == before + static_cast<int>(got);
+    }
+    // A read error must not pass for the whole file either: the content then stays as it was.
+    ok = ok && !ferror(file);
     fclose(file);
-    if (ok) Make(content.StrLen, content.Buffer);
+    if (ok) {
+      Make(content.StrLen, content.Buffer);
+      ok = Buffer != nullptr && StrLen == content.StrLen;
+    }
   }
   Logit("BINARY::Load returns %8x, %d bytes, %s\n", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(file)),
         ok ? StrLen : -1, OSYS::ErrorText(OSYS_LASTERROR).c_str());
