@@ -223,19 +223,35 @@ TEST_F(DataDialogs, AnItemOfAnotherKindOnAPushButtonIsAnAssertion) {
 
 TEST_F(DataDialogs, ListItemsBySelectedIndex) {
   struct CASE {
+    int id;
     const char* value;
     int selected;
     const char* readBack;
-  } cases[] = {{"1", 1, "1"}, {"-1", -1, "-1"}, {"green", 0, "0"}, {"", 0, "0"}, {"7", -1, "-1"}};
+  } cases[] = {
+      {IDC_DATA_LIST, "1", 1, "1"},   {IDC_DATA_LIST, "-1", -1, "-1"}, {IDC_DATA_LIST, "green", 0, "0"},
+      {IDC_DATA_LIST, "", 0, "0"},    {IDC_DATA_LIST, "7", -1, "-1"},  {IDC_DATA_MULTI, "1", 1, "1"},
+      {IDC_DATA_MULTI, "-1", -1, "-1"},  // nothing selected, not every entry
+      {IDC_DATA_MULTI, "7", -1, "-1"},
+  };
   STRINGARRAY colours = Colours();
   for (const CASE& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.value);
     DATADIALOG dialog(IDD_UITEST_DATA, nullptr, nullptr);
     STRING value(c.value);
-    dialog.AddItem(new LISTDATADIALOGITEM(IDC_DATA_LIST, &value, &colours));
+    LISTBOX list(dialog.Hwnd(), c.id);
+    // The multiple-selection list keeps its own entries, so a reload meets the choice of the
+    // load before, which must go.
+    bool own = c.id == IDC_DATA_MULTI;
+    if (own)
+      for (const char* text : {"Red", "Green", "Blue"}) list.Add(text);
+    dialog.AddItem(new LISTDATADIALOGITEM(c.id, &value, own ? nullptr : &colours));
+    value = "2";
     dialog.DataToControls();
-    EXPECT_EQ(windriver::ListItems(Item(dialog.Hwnd(), IDC_DATA_LIST)).size(), 3u);
-    EXPECT_EQ(windriver::ListSelection(Item(dialog.Hwnd(), IDC_DATA_LIST)), c.selected);
+    value = c.value;
+    dialog.DataToControls();
+    EXPECT_EQ(windriver::ListItems(list.Hwnd()).size(), 3u);
+    EXPECT_EQ(list.GetSelection(0), c.selected);
+    EXPECT_EQ(list.GetSelection(1), -1);
     dialog.ControlsToData();
     EXPECT_EQ(Text(value), c.readBack);
   }
