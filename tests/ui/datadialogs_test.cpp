@@ -550,7 +550,9 @@ TEST_F(DataDialogs, BrowseFolderPutsTheChosenFolderIntoTheEdit) {
                                         IDC_DATA_FOLDER));
   HWND browser = nullptr;
   AsyncWindowTask user(OwnDialog("Data dialog"), [&](HWND d) {
-    windriver::SetText(d, IDC_DATA_FOLDER, "C:\\users");
+    // The browser hands the folder back in its own spelling (no trailing backslash), so the
+    // edit shows the chosen folder only if the handler wrote it there.
+    windriver::SetText(d, IDC_DATA_FOLDER, "C:\\windows\\");
     PostMessageA(Item(d, IDC_DATA_BROWSE), BM_CLICK, 0, 0);
     DWORD thread = GetWindowThreadProcessId(d, nullptr);
     browser = windriver::FindTopWindow(Query::Dialog().Thread(thread).Except(d));
@@ -566,7 +568,7 @@ TEST_F(DataDialogs, BrowseFolderPutsTheChosenFolderIntoTheEdit) {
   user.Join();
   ASSERT_TRUE(browser);
   EXPECT_EQ(Text(browse), "Pick a folder|ignored");  // the handler returns the value as it was
-  EXPECT_STRCASEEQ(folder.c_str(), "C:\\users");     // the starting folder, chosen as it was
+  EXPECT_STRCASEEQ(folder.c_str(), "C:\\windows");   // the starting folder, chosen as it was
 }
 
 TEST_F(DataDialogs, OpenStartsTheValueInTheWorkingFolder) {
