@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/mappeddrive.h"
 #include "support/testfiles.h"
 #include "support/windriver.h"
 
@@ -52,58 +51,6 @@ bool Contains(const Strings& messages, const std::string& message) {
     if (m == message) return true;
   return false;
 }
-
-// A drive letter mapped to a folder for the life of the object. Under Wine a drive is a link
-// in the prefix's dosdevices folder; the link is made and removed by the system's own ln and
-// rm, since the Windows calls for drive definitions do not reach the file system there.
-class MAPPEDDRIVE {
-public:
-  explicit MAPPEDDRIVE(const std::string& folder) {
-    const char* prefix = getenv("WINEPREFIX");
-    if (prefix == nullptr || folder.compare(0, 2, "Z:") != 0) return;
-    for (char letter = 'Q'; letter <= 'Y' && root.empty(); letter++) {
-      std::string candidate = std::string(1, letter) + ":\\";
-      if (GetDriveTypeA(candidate.c_str()) == DRIVE_NO_ROOT_DIR) root = candidate;
-    }
-    if (root.empty()) return;
-    link = std::string(prefix) + "/dosdevices/" + (char)tolower(root[0]) + ":";
-    std::string target = folder.substr(2);
-    for (char& c : target)
-      if (c == '\\') c = '/';
-    Unix("Z:\\bin\\ln -s " + target + " " + link);
-    if (!WaitFor(true)) root.clear();
-  }
-  ~MAPPEDDRIVE() {
-    if (link.empty()) return;
-    Unix("Z:\\bin\\rm -f " + link);
-    WaitFor(false);
-  }
-  MAPPEDDRIVE(const MAPPEDDRIVE&) = delete;
-  MAPPEDDRIVE& operator=(const MAPPEDDRIVE&) = delete;
-
-  // "Q:\", empty when no drive could be mapped.
-  const std::string& Root() const { return root; }
-
-private:
-  static void Unix(std::string command) {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
-    WaitForSingleObject(pi.hProcess, 30000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
-  // Wine notices a new or removed drive link a moment later.
-  bool WaitFor(bool present) const {
-    for (int i = 0; i < 300; i++) {
-      if ((GetDriveTypeA(root.c_str()) != DRIVE_NO_ROOT_DIR) == present) return true;
-      Sleep(100);
-    }
-    return false;
-  }
-  std::string root, link;
-};
 
 // A private copy of the distribution folder: <suite folder>\startup\<name>\dist, beside an
 // empty folder "elsewhere" to start the program from.
@@ -325,9 +272,11 @@ TEST_F(Startup, BuildFolderInsideASourceTreeUsesTheTreeAsAppRoot) {
 // Started from a drive's root (a CD or a USB stick), the program works in that root, not in
 // the folder the drive was last in.
 TEST_F(Startup, ProgramOnADriveRootWorksInTheRoot) {
-  MAPPEDDRIVE drive(dist);
-  ASSERT_FALSE(drive.Root().empty());
-  const std::string& root = drive.Root();
+  char letter = 'Q';
+  while (letter < 'Y' && GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) != DRIVE_NO_ROOT_DIR) letter++;
+  MAPPEDDRIVE drive(letter, UnixPathOf(dist), DRIVE_FIXED);
+  ASSERT_TRUE(drive.Ok());
+  std::string root = drive.Root();
   EmptyFolder(dist + "\\elsewhere");
   ASSERT_EQ(Run("/LOGIT:relative.log /LANG:ENGL", root + "elsewhere", root + "setup.exe"), 0);
   EXPECT_FALSE(PathExists(dist + "\\elsewhere\\relative.log"));
