@@ -46,6 +46,8 @@ int BuildArgumentTable(HINSTANCE instance, char* line, char* modulePath, char** 
   char startDir[kPathBuffer] = ".";
   if (GetCurrentDirectoryA(sizeof startDir, startDir) == 0) lstrcpyA(startDir, ".");
   STRING appRoot = APP::GetAppRoot(APP::FolderOf(modulePath));
+  // "D:" alone names the folder drive D was last in; a program on the root works in the root.
+  if (appRoot.Length() == 2 && appRoot.c_str()[1] == ':') appRoot.Append("\\");
   SetCurrentDirectoryA(appRoot.c_str());
   INITCOMMONCONTROLSEX controls = {8, 0x7FF};
   InitCommonControlsEx(&controls);

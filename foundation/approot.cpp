@@ -42,6 +42,14 @@ bool FileExists(const STRING& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// folder\name; a drive root (D:\) already ends in its backslash.
+STRING InFolder(const char* folder, const char* name) {
+  STRING path(folder);
+  if (path.Length() == 0 || path.c_str()[path.Length() - 1] != '\\') path.Append("\\");
+  path.Append(name);
+  return path;
+}
+
 void ProcessCommandLineFile(const STRING& path, bool applyLogOptions) {
   Logit("Trying %s\n", path.c_str());
   STRINGARRAY lines;
@@ -153,12 +161,8 @@ void ReadCommandLineFiles(const char* appRoot, const char* startDir, const char*
                           bool applyLogOptions) {
   STRING candidates[3];
   int n = 0;
-  candidates[n] = appRoot;
-  candidates[n++].Append("\\commandline.ini");
-  if (_stricmp(startDir, appRoot) != 0) {
-    candidates[n] = startDir;
-    candidates[n++].Append("\\commandline.ini");
-  }
+  candidates[n++] = InFolder(appRoot, "commandline.ini");
+  if (_stricmp(startDir, appRoot) != 0) candidates[n++] = InFolder(startDir, "commandline.ini");
   size_t len = strlen(modulePath);
   if (len >= 4 && _stricmp(modulePath + len - 4, ".exe") == 0) {
     candidates[n] = STRING(modulePath, (int)len - 4);

@@ -16,7 +16,22 @@ const int kGrowBy = 64;
 // One read fills at most this much of the 32 KB line buffer.
 const int kReadSize = 32766;
 
-// Reads the lines of an open file into lines; false on a read error.
+// Appends n bytes; false when the line's buffer could not grow (the assertion has been raised).
+bool AppendPart(STRING& line, const char* bytes, size_t n) {
+  int before = line.Length();
+  line.AppendBytes(bytes, static_cast<int>(n));
+  return line.Length() == before + static_cast<int>(n);
+}
+
+// Adds a copy of item; false when the array could not make room.
+bool AddItem(STRINGARRAY& lines, const STRING& item) {
+  int before = lines.Count();
+  lines.Add(item);
+  return lines.Count() == before + 1;
+}
+
+// Reads the lines of an open file into lines; false on a read error or when a line or the
+// array could not grow, since part of the file would then pass for all of it.
 bool ReadLines(FILE* file, STRINGARRAY& lines) {
   char buffer[kReadSize + 2];
   STRING line;
@@ -26,16 +41,14 @@ bool ReadLines(FILE* file, STRINGARRAY& lines) {
     size_t start = 0;
     for (size_t i = 0; i < got; i++) {
       if (buffer[i] != '\n') continue;
-      line.AppendBytes(buffer + start, static_cast<int>(i - start));
-      lines.Add(line);
+      if (!AppendPart(line, buffer + start, i - start) || !AddItem(lines, line)) return false;
       line.Make(0);
       start = i + 1;
     }
-    line.AppendBytes(buffer + start, static_cast<int>(got - start));
+    if (!AppendPart(line, buffer + start, got - start)) return false;
   }
   if (ferror(file)) return false;
-  if (line.NotEmpty()) lines.Add(line);
-  return true;
+  return line.IsEmpty() || AddItem(lines, line);
 }
 
 }  // namespace
@@ -84,13 +97,22 @@ int STRINGARRAY::Load(const char* path, int unescape) {
     // A file that cannot be read to its end adds nothing rather than a part of its lines.
     if (ReadLines(file, lines)) {
       GUARD hold(*this);
+      int held = Count();
       for (int i = 0; i < lines.Count(); i++) {
         STRING line;
         if (unescape)
           lines.Get(i).Unescape(line, 0);
         else
           line = lines.Get(i);
-        Insert(count++, line);
+        Insert(count, line);
+        if (Count() != held + count + 1)
+          break;
+        count++;
+      }
+      // An array that could not take every line keeps none of them.
+      if (count < lines.Count()) {
+        while (count > 0)
+          DeleteItem(--count);
       }
     }
     fclose(file);

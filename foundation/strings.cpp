@@ -602,13 +602,43 @@ static int FormatInto(STRING& s, bool append, const char* format, va_list args) 
       s.Make(rc, buf);
   } else {
     ASSERTTEXT(0, "rc<sizeof(buf)-1", format);
-    if (rc <= 0x7ffffffe - base) {
-      s.Make(base + rc);
-      if (s.Length() == base + rc) vsnprintf(s.Buffer + base, rc + 1, format, again);
+    // An argument may point into this very string, whose buffer the growth frees: the whole
+    // text goes into a buffer of its own first.
+    STRING whole = FormatAnyLengthV(format, again);
+    if (whole.Length() == rc && rc <= 0x7ffffffe - base) {
+      if (append)
+        s.AppendBytes(whole.c_str(), rc);
+      else
+        s.Make(rc, whole.c_str());
     }
   }
   va_end(again);
   return rc;
+}
+
+STRING FormatAnyLengthV(const char* format, va_list args) {
+  const char* f = format ? format : kNullText;
+  va_list again;
+  va_copy(again, args);
+  int n = vsnprintf(nullptr, 0, f, args);
+  STRING text;
+  if (n >= 0) {
+    text.Make(n);
+    if (text.Length() == n)
+      vsnprintf(text.Data(), n + 1, f, again);
+    else
+      text.Free();
+  }
+  va_end(again);
+  return text;
+}
+
+STRING FormatAnyLength(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  STRING text = FormatAnyLengthV(format, args);
+  va_end(args);
+  return text;
 }
 
 int STRING::FormatV(const char* format, va_list args) {
@@ -868,12 +898,20 @@ int STRING::Load(const char* path, const char* mode) {
     // Text mode may hand out less than a chunk before the end (CR LF become one byte), so
     // only an empty read ends the file.
     size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+    ok = true;
+    while (ok && (got = fread(chunk, 1, sizeof(chunk), file)) > 0) {
+      int before = content.StrLen;
       content.AppendBytes(chunk, static_cast<int>(got));
-    // A read error must not pass for the whole file: the content then stays as it was.
-    ok = !ferror(file);
+      // A buffer that could not grow holds only part of the file.
+      ok = content.StrLen == before + static_cast<int>(got);
+    }
+    // A read error must not pass for the whole file either: the content then stays as it was.
+    ok = ok && !ferror(file);
     fclose(file);
-    if (ok) Make(content.StrLen, content.Buffer);
+    if (ok) {
+      Make(content.StrLen, content.Buffer);
+      ok = Buffer != nullptr && StrLen == content.StrLen;
+    }
   }
   Logit("BINARY::Load returns %8x, %d bytes, %s\n", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(file)),
         ok ? StrLen : -1, OSYS::ErrorText(OSYS_LASTERROR).c_str());

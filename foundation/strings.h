@@ -116,6 +116,12 @@ public:
 // The same class, used for raw bytes; its file operations log as BINARY::Save/BINARY::Load.
 typedef STRING BINARY;
 
+// printf-style text of any length, formatted without the fixed buffer of STRING::Format and
+// so without its length assertion: for texts whose length no caller controls (the report of
+// an assertion). Null when the text cannot be formatted or stored.
+STRING FormatAnyLength(const char* format, ...) __attribute__((format(printf, 1, 2)));
+STRING FormatAnyLengthV(const char* format, va_list args);
+
 STRING operator||(const STRING& left, const STRING& right);
 STRING operator||(const STRING& left, const char* right);
 STRING operator||(const char* left, const STRING& right);

@@ -32,20 +32,11 @@ bool noAssert = false;
 bool consoleAllocated = false;
 char logFileName[256];
 HANDLE hLogMutex = nullptr;
-long long logTimeZero = -1;
+// Taken from the monotonic tick count: the wall clock may step back (end of daylight saving,
+// a time sync), and the seconds of the prefix must not.
+ULONGLONG logTimeZero = 0;
+bool logTimeZeroSet = false;
 ASSERTOBSERVER assertObserver = nullptr;
-
-// Local time in milliseconds on a continuous scale (no jump at month or year ends).
-long long LocalMilliseconds() {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  FILETIME ft;
-  SystemTimeToFileTime(&st, &ft);
-  ULARGE_INTEGER u;
-  u.LowPart = ft.dwLowDateTime;
-  u.HighPart = ft.dwHighDateTime;
-  return (long long)(u.QuadPart / 10000);
-}
 
 HANDLE LogMutex() {
   if (hLogMutex == nullptr) {
@@ -61,9 +52,12 @@ bool CaseStarts(const char* text, const char* prefix) {
 
 // Builds "[ssss.hh:tttt] message" in buf, cut to kLineLimit, with a final LF as CR LF.
 int BuildLine(char* buf, const char* format, va_list args) {
-  long long now = LocalMilliseconds();
-  if (logTimeZero < 0) logTimeZero = now;
-  long long elapsed = now - logTimeZero;
+  ULONGLONG now = GetTickCount64();
+  if (!logTimeZeroSet) {
+    logTimeZero = now;
+    logTimeZeroSet = true;
+  }
+  ULONGLONG elapsed = now - logTimeZero;
   int n = snprintf(buf, kLineLimit + 1, "[%04u.%02d:%04x] ", (unsigned)(elapsed / 1000),
                    (int)(elapsed % 1000) / 10, (unsigned)(GetCurrentThreadId() & 0xFFFF));
   int room = kLineLimit + 1 - n;
@@ -338,8 +332,7 @@ void AppendAssertLog(const STRING& details) {
 
 // Asks whether to go on; false when the user answered No.
 bool AskToContinue(const STRING& details, bool german) {
-  STRING message;
-  message.Format(german ? kMessageGerman : kMessageEnglish, details.c_str());
+  STRING message = FormatAnyLength(german ? kMessageGerman : kMessageEnglish, details.c_str());
   STRING caption(AppTitle());
   caption.Append(" / ");
   caption.Append(OSYS::LocaleTime());
@@ -357,9 +350,11 @@ int Assert(int condition, const char* conditionText, const char* file, int line,
   if (assertObserver != nullptr) assertObserver(conditionText, info);
 
   bool german = gLanguageId == 7;
-  STRING details;
-  details.Format(german ? kDetailsGerman : kDetailsEnglish, conditionText ? conditionText : "",
-                 BaseName(file), line, (int)error, errorText.c_str(), info ? info : "<null>");
+  // The information may be a whole text of any length (a line of a file, a value): the report
+  // is built without the fixed buffer of STRING::Format, whose own assertion would come first.
+  STRING details =
+      FormatAnyLength(german ? kDetailsGerman : kDetailsEnglish, conditionText ? conditionText : "",
+                      BaseName(file), line, (int)error, errorText.c_str(), info ? info : "<null>");
   Logit("*** ASSERTION FAILED: \r\n%s\n", details.c_str());
   AppendAssertLog(details);
   if (noAssert || quiet) return 1;

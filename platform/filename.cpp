@@ -51,6 +51,30 @@ STRING NewTempName() {
   return STRING();
 }
 
+// Whether two names lead to one file, however spelled (case, ".\", relative or full, a second
+// link): the same volume and file index, or failing that the same full path.
+bool SameFile(const char* a, const char* b) {
+  char fullA[FULLPATH_SIZE], fullB[FULLPATH_SIZE];
+  DWORD na = GetFullPathNameA(a, sizeof fullA, fullA, nullptr);
+  DWORD nb = GetFullPathNameA(b, sizeof fullB, fullB, nullptr);
+  if (na > 0 && na < sizeof fullA && nb > 0 && nb < sizeof fullB && _stricmp(fullA, fullB) == 0)
+    return true;
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const char* names[2] = {a, b};
+  for (int i = 0; i < 2; i++) {
+    HANDLE h = CreateFileA(names[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+      return false;
+    BOOL ok = GetFileInformationByHandle(h, &info[i]);
+    CloseHandle(h);
+    if (!ok)
+      return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
 // "." for a folder that is not given.
 const char* FolderOrDot(const char* folder) { return folder && *folder ? folder : "."; }
 
@@ -70,6 +94,11 @@ FILENAME::FILENAME(const char* name) {
 
 FILENAME::FILENAME(const char* folder, const char* name) {
   FILENAME n(name ? name : "");
+  if (!n.FullName.NotNull()) {
+    // A pseudo name that resolved to nothing ("<tmp>" without TEMP) names no file in folder.
+    Logit("FILENAME::FILENAME returns <NULL>\n");
+    return;
+  }
   if (IsAbsolute(n.FullName)) {
     FullName = n.FullName;
   } else {
@@ -84,6 +113,8 @@ FILENAME::FILENAME(const char* folder, const char* name) {
 
 FILENAME::FILENAME(const char* folder, const char* sub, const char* name)
     : FullName(FILENAME(FILENAME(FolderOrDot(folder), FolderOrDot(sub)).c_str(), name).FullName) {
+  if (!FullName.NotNull())
+    return;
   FullName.Replace("/", "\\", 1);
   // Collapse until none is left: one pass leaves "\.\" behind in "\.\.\".
   while (FullName.Find("\\.\\"))
@@ -154,6 +185,11 @@ int FILENAME::Remove() const {
 int FILENAME::CopyTo(const FILENAME& target, int overwrite) const {
   if (FullName.IsEmpty() || target.FullName.IsEmpty() || (!overwrite && target.Exists()))
     return 0;
+  // Opening the target for writing would empty the very file about to be read.
+  if (SameFile(FullName.c_str(), target.c_str())) {
+    Logit("FILENAME::CopyTo %s -> %s is the same file\n", FullName.c_str(), target.c_str());
+    return 0;
+  }
   FILE* in = fopen(FullName.c_str(), "rb");
   if (!in) {
     Logit("FILENAME::CopyTo cannot open %s\n", FullName.c_str());

@@ -22,6 +22,12 @@ STRING Join(const STRING& folder, const char* name) {
   return path;
 }
 
+// Tests the path exactly as spelled, as CreateDirectoryA and CopyFileA take it.
+bool IsFolderOnDisk(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // A folder as the caller names it, placeholders expanded; "." when none is given.
 STRING BaseFolder(const char* folder) {
   FILENAME base(folder && *folder ? folder : ".");
@@ -108,12 +114,12 @@ bool CreateDirectoryTree(const char* path) {
     }
     prefix.Append("\\");
     // Failures are expected here (drive roots, existing folders); the final test decides.
-    if (!IsDirectory(prefix.c_str()))
+    if (!IsFolderOnDisk(prefix.c_str()))
       CreateDirectoryA(prefix.c_str(), nullptr);
     if (!*p)
       break;
   }
-  bool ok = IsDirectory(path);
+  bool ok = IsFolderOnDisk(path);
   Logit("OSYS::CreateDirectoryTree %s returns %d\n", path, ok ? 1 : 0);
   return ok;
 }
@@ -144,7 +150,7 @@ int CopyTree(const char* source, const char* target, const char* pattern, int re
     }
     STRING name(to);
     name.Append(item.Mid(fl));
-    if (IsDirectory(item.c_str())) {
+    if (IsFolderOnDisk(item.c_str())) {
       if (!CreateDirectoryTree(name.c_str()))
         result = 0;
     } else if (!CopyFileA(item.c_str(), name.c_str(), failIfExists ? TRUE : FALSE)) {

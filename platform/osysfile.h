@@ -17,7 +17,8 @@ public:
   // "<self>": the program's path; "<tmp>"/"<temp>": a new file name in the TEMP folder; any
   // other name as given, with its placeholders expanded. A null name gives a null FullName.
   FILENAME(const char* name);
-  // name joined to folder unless it is absolute; a null or empty folder reads as ".".
+  // name joined to folder unless it is absolute; a null or empty folder reads as ".". A name
+  // that resolves to nothing ("<tmp>" without TEMP) gives a null FullName.
   FILENAME(const char* folder, const char* name);
   // name joined to folder\sub, with "\.\" collapsed.
   FILENAME(const char* folder, const char* sub, const char* name);
@@ -36,7 +37,8 @@ public:
   STRING GetFullPath() const;
   int Remove() const;
   // Copies the file's bytes to target; with overwrite 0 an existing target is left alone
-  // and the result is 0. 1 when every byte was written.
+  // and the result is 0, as it is for a target that is this very file, however spelled.
+  // 1 when every byte was written.
   int CopyTo(const FILENAME& target, int overwrite) const;
   // Whether the file lies on a network drive.
   bool IsOnNetwork() const;
@@ -82,7 +84,8 @@ STRING GetCurrentDir();
 // Drive and folder of path (the working directory's drive when path has none), or the
 // working directory when path has neither drive nor folder.
 STRING FolderOf(const char* path);
-// Creates every missing folder along path; whether path is a folder afterwards.
+// Creates every missing folder along path, taken literally; whether path is a folder
+// afterwards.
 bool CreateDirectoryTree(const char* path);
 // Adds the files matching pattern in folder to list (when given), and with recursive the
 // sub-folders too, each after its content; returns their number. Entries starting with "."

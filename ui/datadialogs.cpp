@@ -13,6 +13,14 @@ namespace {
 const char* TextOf(const STRING& text) { return text.NotNull() ? text.c_str() : ""; }
 const char* TextOf(const STRING* text) { return text ? TextOf(*text) : ""; }
 
+// Makes entry index (none for -1) the list's only choice, so that the value reads back as it
+// was loaded: a multiple-selection list box drops earlier choices first, and there "select
+// -1" would select every entry instead of none.
+void SelectOnly(LISTBOX& lb, int index) {
+  if (index < 0 || lb.IsMultiSelect()) lb.Select(-1, 0);
+  if (index >= 0) lb.Select(index, 1);
+}
+
 }  // namespace
 
 // --- Items ---
@@ -92,7 +100,7 @@ void LISTDATADIALOGITEM::ToControl(HWND dialog) {
     lb.Clear();
     for (int i = 0; i < Entries->Count(); i++) lb.Add(TextOf(Entries->Get(i)));
   }
-  lb.Select(Value->ToInt(), 1);
+  SelectOnly(lb, Value->ToInt());
 }
 
 void LISTDATADIALOGITEM::FromControl(HWND dialog) {
@@ -106,12 +114,8 @@ void LISTSTRDATADIALOGITEM::ToControl(HWND dialog) {
   LISTBOX lb(dialog, Id);
   ASSERT(lb.Hwnd(), STRING(Id).c_str());
   if (!lb.Hwnd()) return;
-  int found = lb.Find(TextOf(Value));
-  // The value names one entry: no match clears the selection in every kind of list ("select
-  // -1" would select every entry of a multiple-selection list box), and a multiple-selection
-  // list drops earlier choices, so that the value reads back as it was loaded.
-  if (found < 0 || lb.IsMultiSelect()) lb.Select(-1, 0);
-  if (found >= 0) lb.Select(found, 1);
+  // No entry beginning with the value clears the selection in every kind of list.
+  SelectOnly(lb, lb.Find(TextOf(Value)));
 }
 
 void LISTSTRDATADIALOGITEM::FromControl(HWND dialog) {

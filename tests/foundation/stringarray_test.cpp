@@ -194,6 +194,20 @@ TEST_F(StringArrayLoad, LongLinesStayWhole) {
   EXPECT_EQ((LIST{longLine, exact, "after"}), Items(a));
 }
 
+// An array that cannot make room for every line fails the load and keeps what it held.
+TEST_F(StringArrayLoad, ArrayWithoutRoomFailsAndAddsNothing) {
+  ASSERTRECORDER asserts;
+  Write("one\ntwo\nthree\n");
+  STRINGARRAY a;
+  for (int i = 0; i < 62; i++) a.Add(STRING(i));
+  a.GrowBy = 0;  // the 64 slots are all there is
+  EXPECT_EQ(0, a.Load(kFile, 0));
+  EXPECT_EQ(62, a.Count());
+  EXPECT_EQ("0", std::string(a.Get(0).c_str()));
+  EXPECT_EQ("61", std::string(a.Get(61).c_str()));
+  EXPECT_EQ("this->ItemCount<this->MaxItems", asserts.Take());
+}
+
 TEST_F(StringArrayLoad, MissingFileAddsNothingAndLogsTheReason) {
   LOGCAPTURE log("stringarray_load.log");
   STRINGARRAY a;

@@ -389,6 +389,19 @@ TEST(StringFormat, LimitsRaiseTheAssertionAndKeepTheWholeText) {
   s.AppendFormat("%s", appendTooLong.c_str());
   EXPECT_EQ("<" + appendFits + appendTooLong, Bytes(s));
   EXPECT_EQ("rc<sizeof(buf)-1", asserts.Take());
+
+  // An argument that points into the string itself outlives the growth of a long result
+  // (a buffer this large goes straight back to the system when freed).
+  std::string own(600000, 'o');
+  s = own.c_str();
+  s.Format("%s|%s", s.c_str(), s.c_str());
+  EXPECT_TRUE(own + "|" + own == Bytes(s)) << Bytes(s).substr(0, 40);
+  s = own.c_str();
+  s.AppendFormat("%s", s.c_str() + 100);
+  s.AppendFormat("%s", s.c_str());
+  std::string twice = own + own.substr(100);
+  EXPECT_TRUE(twice + twice == Bytes(s)) << Bytes(s).substr(0, 40);
+  EXPECT_EQ("rc<sizeof(buf)-1|rc<sizeof(buf)-1|rc<sizeof(buf)-1", asserts.Take());
 }
 
 TEST(StringConvert, NumbersTable) {

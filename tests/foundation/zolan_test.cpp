@@ -386,6 +386,8 @@ TEST_F(AssertTest, NoAssertToggles) {
 }
 
 const char kChildVariable[] = "ZOLAN_ASSERT_CHILD";
+// Longer than the fixed buffer of STRING::Format, as Unescape and HASH::Load pass a whole text.
+const std::string kChildInfo = std::string(2500, 'i') + " stop";
 
 // Started by AnswerNoEndsTheProcess: a German assertion that must not return.
 TEST(AssertChild, FailsAndMustNotReturn) {
@@ -393,7 +395,7 @@ TEST(AssertChild, FailsAndMustNotReturn) {
   if (GetEnvironmentVariableA(kChildVariable, flag, sizeof flag) == 0) GTEST_SKIP();
   gLanguageId = 7;
   SetLastError(0);
-  Assert(0, "child", "child.cpp", 5, "stop", 0);
+  Assert(0, "child", "child.cpp", 5, kChildInfo.c_str(), 0);
   ExitProcess(0);
 }
 
@@ -410,7 +412,7 @@ TEST_F(AssertTest, AnswerNoEndsTheProcess) {
   ASSERT_TRUE(child.Wait(20000, &exitCode));
   EXPECT_EQ(exitCode, (DWORD)ZOLAN_ASSERT_EXITCODE);
   std::string details =
-      "    Bedingung: child\r\n    Datei: child.cpp Zeile 5\r\n    Code : 0L ()\r\n    Info : stop\r\n";
+      "    Bedingung: child\r\n    Datei: child.cpp Zeile 5\r\n    Code : 0L ()\r\n    Info : " + kChildInfo + "\r\n";
   std::string german =
       "Es ist eine unerwartete Situation aufgetreten!\n\nBitte melden Sie die Umst\xE4nde des "
       "Fehlers und die folgenden\nInformationen an uns (siehe auch Datei assert.log im Ordner,\n"
@@ -419,8 +421,11 @@ TEST_F(AssertTest, AnswerNoEndsTheProcess) {
   size_t bar = box.find('|');
   ASSERT_NE(bar, std::string::npos) << "no box came";
   EXPECT_EQ(box.substr(0, 20), "Zolan Application / ");
-  EXPECT_EQ(box.substr(bar + 1), german);
-  EXPECT_NE(ReadFileBytes("assertchild\\assert.log").find(details), std::string::npos);
+  EXPECT_TRUE(box.substr(bar + 1) == german) << box.substr(0, 200);
+  // The one entry is the assertion answered, whole.
+  std::string written = ReadFileBytes("assertchild\\assert.log");
+  EXPECT_EQ(written.find("--- "), written.rfind("--- Zolan"));
+  EXPECT_NE(written.find(details), std::string::npos);
 }
 
 }  // namespace

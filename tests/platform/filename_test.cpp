@@ -5,65 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <winioctl.h>
 #include <string>
 #include <vector>
 
 #include "platform/osys.h"
 #include "platformtest.h"
+#include "support/mappeddrive.h"
 
 namespace {
-
-// A drive letter that Wine's mount manager maps to a Unix folder as a network drive, the way
-// winecfg defines drives (Wine's own control code and request layout); removed again on
-// destruction.
-class NETWORKDRIVE {
-public:
-  NETWORKDRIVE(char letter, const std::string& unixFolder) : letter(letter) {
-    ok = Define(DRIVE_REMOTE, unixFolder.c_str());
-  }
-  ~NETWORKDRIVE() {
-    if (ok) Define(DRIVE_NO_ROOT_DIR, nullptr);
-  }
-  NETWORKDRIVE(const NETWORKDRIVE&) = delete;
-  NETWORKDRIVE& operator=(const NETWORKDRIVE&) = delete;
-  bool Ok() const { return ok; }
-
-private:
-  struct REQUEST {
-    ULONG size;
-    ULONG type;
-    ULONG fsType;
-    DWORD serial;
-    ULONGLONG unixDevice;
-    WCHAR letter;
-    USHORT mountPointOffset;
-    USHORT deviceOffset;
-    USHORT labelOffset;
-  };
-  bool Define(ULONG type, const char* mountPoint) {
-    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE) return false;
-    std::vector<char> buffer(sizeof(REQUEST) + (mountPoint ? strlen(mountPoint) + 1 : 0));
-    REQUEST* request = (REQUEST*)buffer.data();
-    request->size = (ULONG)buffer.size();
-    request->type = type;
-    request->letter = (WCHAR)tolower(letter);
-    if (mountPoint) {
-      request->mountPointOffset = sizeof(REQUEST);
-      strcpy(buffer.data() + sizeof(REQUEST), mountPoint);
-    }
-    DWORD returned;
-    const DWORD kDefineUnixDrive = CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-    BOOL done = DeviceIoControl(manager, kDefineUnixDrive, buffer.data(), (DWORD)buffer.size(), nullptr, 0,
-                                &returned, nullptr);
-    CloseHandle(manager);
-    return done != FALSE;
-  }
-  char letter;
-  bool ok;
-};
 
 std::string Folder(int index) {
   STRING path = GetWin32SystemPath(index);
@@ -110,9 +59,14 @@ TEST(FileName, TemporaryNameNeedsTemp) {
   GetEnvironmentVariableA("TEMP", saved, sizeof saved);
   _putenv("TEMP=");
   FILENAME name("<tmp>");
+  // A name that resolves to nothing leaves nothing to join either.
+  FILENAME joined("D:\\Dir", "<tmp>");
+  FILENAME threeParts("D:\\Dir", "Sub", "<tmp>");
   _putenv_s("TEMP", saved);
   EXPECT_EQ("(null)", Text(name.FullName));
-  EXPECT_EQ("fname", asserts.Take());
+  EXPECT_EQ("(null)", Text(joined.FullName));
+  EXPECT_EQ("(null)", Text(threeParts.FullName));
+  EXPECT_EQ("fname|fname|fname", asserts.Take());
 }
 
 TEST(FileName, PlaceholdersExpandOnlyAtTheStart) {
@@ -314,6 +268,15 @@ TEST_F(FileOnDisk, CopyTo) {
   EXPECT_EQ(0, FILENAME((scratch / "missing").c_str()).CopyTo(FILENAME((scratch / "t").c_str()), 1));
   EXPECT_FALSE(scratch.Exists("t"));
   EXPECT_EQ(0, source.CopyTo(FILENAME((scratch / "nofolder\\t").c_str()), 1));
+
+  // Onto itself, however spelled, the copy fails and the file keeps its bytes.
+  std::string relative = scratch.Dir().substr(CurrentFolder().size() + 1) + "\\src.bin";
+  FILENAME relativeSource(relative.c_str());
+  for (const std::string& same : {scratch / "src.bin", scratch / ".\\SRC.BIN", ".\\" + relative}) {
+    EXPECT_EQ(0, source.CopyTo(FILENAME(same.c_str()), 1)) << same;
+    EXPECT_EQ(0, relativeSource.CopyTo(FILENAME(same.c_str()), 1)) << same;
+    EXPECT_TRUE(content == ReadFileBytes(scratch / "src.bin")) << same;
+  }
 }
 
 TEST_F(FileOnDisk, Enumeration) {
@@ -344,13 +307,10 @@ TEST_F(FileOnDisk, Enumeration) {
 namespace {
 
 TEST_F(FileOnDisk, IsOnNetworkForAMappedDrive) {
-  std::string folder = scratch.Dir();
-  if (folder.compare(0, 2, "Z:") != 0) GTEST_SKIP() << "the scratch folder has no Unix path";
-  std::string unixFolder = folder.substr(2);
-  for (char& c : unixFolder)
-    if (c == '\\') c = '/';
+  std::string unixFolder = UnixPathOf(scratch.Dir());
+  if (unixFolder.empty()) GTEST_SKIP() << "the scratch folder has no Unix path";
   scratch.File("shared.txt");
-  NETWORKDRIVE drive('N', unixFolder);
+  MAPPEDDRIVE drive('N', unixFolder, DRIVE_REMOTE);
   ASSERT_TRUE(drive.Ok());
   ASSERT_EQ((UINT)DRIVE_REMOTE, GetDriveTypeA("N:\\"));
   EXPECT_TRUE(FILENAME("N:\\shared.txt").IsOnNetwork());

@@ -88,14 +88,27 @@ TEST_F(FileTree, ListFilesPutsContentBeforeItsFolder) {
   EXPECT_EQ(0, OSYS::ListFiles((scratch / "missing").c_str(), "*.*", nullptr, 1));
 }
 
-TEST_F(FileTree, ListFilesTakesNamesOnDiskLiterally) {
-  scratch.File("%USERNAME%.txt");
-  scratch.File("~x");
+// A placeholder spelled in a name on disk is part of that name, never expanded.
+TEST_F(FileTree, NamesOnDiskAreTakenLiterally) {
+  scratch.File("src\\%USERNAME%.txt", "U");
+  scratch.File("src\\~x");
+  scratch.File("src\\%USERNAME%\\in.txt", "I");
+  std::string source = scratch / "src", target = scratch / "dst";
   STRINGARRAY list;
-  EXPECT_EQ(2, OSYS::ListFiles(scratch.Dir().c_str(), "*.*", &list, 1));
+  EXPECT_EQ(4, OSYS::ListFiles(source.c_str(), "*.*", &list, 1));
   std::vector<std::string> items = Items(list);
   std::sort(items.begin(), items.end());
-  EXPECT_EQ((std::vector<std::string>{scratch / "%USERNAME%.txt", scratch / "~x"}), items);
+  EXPECT_EQ((std::vector<std::string>{source + "\\%USERNAME%", source + "\\%USERNAME%.txt",
+                                      source + "\\%USERNAME%\\in.txt", source + "\\~x"}),
+            items);
+
+  EXPECT_EQ(1, OSYS::CopyTree(source.c_str(), target.c_str(), "*.*", 1, 1));
+  EXPECT_EQ("U", ReadFileBytes(target + "\\%USERNAME%.txt"));
+  EXPECT_EQ("I", ReadFileBytes(target + "\\%USERNAME%\\in.txt"));
+
+  std::string made = scratch / "made\\%USERNAME%\\deeper";
+  EXPECT_TRUE(OSYS::CreateDirectoryTree(made.c_str()));
+  EXPECT_TRUE(std::filesystem::is_directory(made));
 }
 
 TEST_F(FileTree, CopyTree) {

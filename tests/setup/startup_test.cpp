@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/mappeddrive.h"
 #include "support/testfiles.h"
 #include "support/windriver.h"
 
@@ -275,6 +276,24 @@ TEST_F(Startup, BuildFolderInsideASourceTreeUsesTheTreeAsAppRoot) {
             (Strings{"Trying " + tree + "\\commandline.ini", "Trying " + elsewhere + "\\commandline.ini",
                      "Trying " + tree + "\\Release\\setup_commandline.ini",
                      "APP::Init loaded " + tree + "\\setupenglish.dll, language English"}));
+}
+
+// Started from a drive's root (a CD or a USB stick), the program works in that root, not in
+// the folder the drive was last in.
+TEST_F(Startup, ProgramOnADriveRootWorksInTheRoot) {
+  char letter = 'Q';
+  while (letter < 'Y' && GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) != DRIVE_NO_ROOT_DIR) letter++;
+  MAPPEDDRIVE drive(letter, UnixPathOf(dist), DRIVE_FIXED);
+  ASSERT_TRUE(drive.Ok());
+  std::string root = drive.Root();
+  EmptyFolder(dist + "\\elsewhere");
+  ASSERT_EQ(Run("/LOGIT:relative.log /LANG:ENGL", root + "elsewhere", root + "setup.exe"), 0);
+  EXPECT_FALSE(PathExists(dist + "\\elsewhere\\relative.log"));
+  Strings messages = LogMessages(dist + "\\relative.log");
+  EXPECT_EQ(Only(messages, {"Trying", "APP::Init"}),
+            (Strings{"Trying " + root + "commandline.ini", "Trying " + root + "elsewhere\\commandline.ini",
+                     "Trying " + root + "setup_commandline.ini",
+                     "APP::Init loaded " + root + "setupenglish.dll, language English"}));
 }
 
 }  // namespace

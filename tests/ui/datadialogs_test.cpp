@@ -223,19 +223,35 @@ TEST_F(DataDialogs, AnItemOfAnotherKindOnAPushButtonIsAnAssertion) {
 
 TEST_F(DataDialogs, ListItemsBySelectedIndex) {
   struct CASE {
+    int id;
     const char* value;
     int selected;
     const char* readBack;
-  } cases[] = {{"1", 1, "1"}, {"-1", -1, "-1"}, {"green", 0, "0"}, {"", 0, "0"}, {"7", -1, "-1"}};
+  } cases[] = {
+      {IDC_DATA_LIST, "1", 1, "1"},   {IDC_DATA_LIST, "-1", -1, "-1"}, {IDC_DATA_LIST, "green", 0, "0"},
+      {IDC_DATA_LIST, "", 0, "0"},    {IDC_DATA_LIST, "7", -1, "-1"},  {IDC_DATA_MULTI, "1", 1, "1"},
+      {IDC_DATA_MULTI, "-1", -1, "-1"},  // nothing selected, not every entry
+      {IDC_DATA_MULTI, "7", -1, "-1"},
+  };
   STRINGARRAY colours = Colours();
   for (const CASE& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.value);
     DATADIALOG dialog(IDD_UITEST_DATA, nullptr, nullptr);
     STRING value(c.value);
-    dialog.AddItem(new LISTDATADIALOGITEM(IDC_DATA_LIST, &value, &colours));
+    LISTBOX list(dialog.Hwnd(), c.id);
+    // The multiple-selection list keeps its own entries, so a reload meets the choice of the
+    // load before, which must go.
+    bool own = c.id == IDC_DATA_MULTI;
+    if (own)
+      for (const char* text : {"Red", "Green", "Blue"}) list.Add(text);
+    dialog.AddItem(new LISTDATADIALOGITEM(c.id, &value, own ? nullptr : &colours));
+    value = "2";
     dialog.DataToControls();
-    EXPECT_EQ(windriver::ListItems(Item(dialog.Hwnd(), IDC_DATA_LIST)).size(), 3u);
-    EXPECT_EQ(windriver::ListSelection(Item(dialog.Hwnd(), IDC_DATA_LIST)), c.selected);
+    value = c.value;
+    dialog.DataToControls();
+    EXPECT_EQ(windriver::ListItems(list.Hwnd()).size(), 3u);
+    EXPECT_EQ(list.GetSelection(0), c.selected);
+    EXPECT_EQ(list.GetSelection(1), -1);
     dialog.ControlsToData();
     EXPECT_EQ(Text(value), c.readBack);
   }
@@ -534,7 +550,9 @@ TEST_F(DataDialogs, BrowseFolderPutsTheChosenFolderIntoTheEdit) {
                                         IDC_DATA_FOLDER));
   HWND browser = nullptr;
   AsyncWindowTask user(OwnDialog("Data dialog"), [&](HWND d) {
-    windriver::SetText(d, IDC_DATA_FOLDER, "C:\\users");
+    // The browser hands the folder back in its own spelling (no trailing backslash), so the
+    // edit shows the chosen folder only if the handler wrote it there.
+    windriver::SetText(d, IDC_DATA_FOLDER, "C:\\windows\\");
     PostMessageA(Item(d, IDC_DATA_BROWSE), BM_CLICK, 0, 0);
     DWORD thread = GetWindowThreadProcessId(d, nullptr);
     browser = windriver::FindTopWindow(Query::Dialog().Thread(thread).Except(d));
@@ -550,7 +568,7 @@ TEST_F(DataDialogs, BrowseFolderPutsTheChosenFolderIntoTheEdit) {
   user.Join();
   ASSERT_TRUE(browser);
   EXPECT_EQ(Text(browse), "Pick a folder|ignored");  // the handler returns the value as it was
-  EXPECT_STRCASEEQ(folder.c_str(), "C:\\users");     // the starting folder, chosen as it was
+  EXPECT_STRCASEEQ(folder.c_str(), "C:\\windows");   // the starting folder, chosen as it was
 }
 
 TEST_F(DataDialogs, OpenStartsTheValueInTheWorkingFolder) {
