@@ -7,10 +7,12 @@ then serves until killed or, at the latest, after the time limit (seconds, secon
   silent   accepts and never answers
   midline  sends the start of a reply line without its end, then closes
   longline sends a 3000-byte line, then "250 after" (both ended by CR LF), then waits
+  reset    accepts and, after a moment, resets the connection (no orderly close)
   stall    never accepts, and its backlog is full, so a connect never completes
 """
 import os
 import socket
+import struct
 import sys
 import threading
 import time
@@ -41,6 +43,12 @@ def longline(conn):
             pass
 
 
+def reset(conn):
+    time.sleep(0.3)
+    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    conn.close()
+
+
 def listener(backlog=8):
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.bind(("127.0.0.1", 0))
@@ -51,7 +59,8 @@ def listener(backlog=8):
 def main():
     out, limit = sys.argv[1], float(sys.argv[2])
     ports = []
-    for name, handler in (("silent", silent), ("midline", midline), ("longline", longline)):
+    for name, handler in (("silent", silent), ("midline", midline), ("longline", longline),
+                          ("reset", reset)):
         s = listener()
         threading.Thread(target=serve, args=(s, handler), daemon=True).start()
         ports.append((name, s.getsockname()[1]))

@@ -356,6 +356,20 @@ TEST(TcpLines, PeerClosingInTheMiddleOfALineEndsTheReadAtOnce) {
   EXPECT_EQ(std::to_string(TCPIPIO_DISCONNECTED), Info(device, "LASTERROR"));
 }
 
+TEST(TcpLines, ResetConnectionIsAReceiveError) {
+  PROBE device;
+  ASSERT_TRUE(device.MakeCall(Loopback(PeerPort("reset")).c_str()));
+  long long start = OSYS::Clock();
+  bool ok = true;
+  Line(device, 30000, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_LT(OSYS::Clock() - start, 10000);
+  EXPECT_EQ(std::to_string(TCPIPIO_RECVFAILED), Info(device, "LASTERROR"));
+  EXPECT_EQ("Recv failed", Info(device, "LASTERRORSTRING"));
+  EXPECT_EQ(SystemText(WSAECONNRESET), Info(device, "WSALASTERRORSTRING"));
+  EXPECT_EQ("0", Info(device, "ONLINE"));
+}
+
 TEST(TcpLines, LineLongerThanTheBufferIsAnErrorAndItsRestIsSkipped) {
   PROBE device;
   ASSERT_TRUE(device.MakeCall(Loopback(PeerPort("longline")).c_str()));
