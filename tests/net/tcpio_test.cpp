@@ -334,7 +334,9 @@ TEST(TcpAccept, APortTakenByAnotherSocketFailsAtOnce) {
 
 TEST(TcpLines, SilentPeerEndsTheReadAtItsTimeout) {
   PROBE device;
-  ASSERT_TRUE(device.MakeCall(Loopback(PeerPort("silent")).c_str()));
+  // By name, the port after a blank.
+  ASSERT_TRUE(device.MakeCall(("localhost " + std::to_string(PeerPort("silent"))).c_str()));
+  EXPECT_EQ("localhost (127.0.0.1)", Info(device, "CALLERID"));
   long long start = OSYS::Clock();
   bool ok = true;
   EXPECT_EQ("(no line: )", Line(device, 1500, &ok));
