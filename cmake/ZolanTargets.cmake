@@ -33,3 +33,22 @@ function(zolan_resource_dll name rcfile)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/dist)
   target_link_options(${name} PRIVATE -nostdlib -Wl,-e,0 -s)
 endfunction()
+
+# OpenSSL libcrypto for one architecture, built by scripts/openssl.sh outside the checkout
+# and handed in by scripts/build.sh. Only the given library and its users link it.
+set(ZOLAN_OPENSSL_ROOT "" CACHE PATH "Folder with include/ and lib/libcrypto.a for this architecture")
+function(zolan_link_libcrypto target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  if(NOT EXISTS "${ZOLAN_OPENSSL_ROOT}/lib/libcrypto.a")
+    message(FATAL_ERROR "libcrypto not found: configure through scripts/build.sh, or pass "
+                        "-DZOLAN_OPENSSL_ROOT=$(scripts/openssl.sh <arch>)")
+  endif()
+  if(NOT TARGET zolan_libcrypto)
+    add_library(zolan_libcrypto INTERFACE)
+    target_include_directories(zolan_libcrypto SYSTEM INTERFACE "${ZOLAN_OPENSSL_ROOT}/include")
+    target_link_libraries(zolan_libcrypto INTERFACE "${ZOLAN_OPENSSL_ROOT}/lib/libcrypto.a" ws2_32 crypt32)
+  endif()
+  target_link_libraries(${target} PUBLIC zolan_libcrypto)
+endfunction()

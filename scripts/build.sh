@@ -8,9 +8,12 @@ archs=("$@")
 [ ${#archs[@]} -gt 0 ] || archs=(x86_64 i686)
 for arch in "${archs[@]}"; do
   dir=$build_root/$arch
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
+  # libcrypto is built once per version and architecture, in a cache outside the checkout.
+  openssl=$("$root/scripts/openssl.sh" "$arch")
+  if [ ! -f "$dir/CMakeCache.txt" ] ||
+     ! grep -qxF "ZOLAN_OPENSSL_ROOT:PATH=$openssl" "$dir/CMakeCache.txt"; then
     cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch.cmake" \
-          -DCMAKE_BUILD_TYPE=Release >/dev/null
+          -DCMAKE_BUILD_TYPE=Release -DZOLAN_OPENSSL_ROOT="$openssl" >/dev/null
   fi
   # The 32-bit build only has to compile and link; its tests cannot run on this machine.
   if [ "$arch" = x86_64 ]; then
