@@ -8,4 +8,5 @@
 #include "ids/ui.h"
 #include "ids/winmisc.h"
 #include "ids/setup.h"
+#include "ids/net.h"
 #endif

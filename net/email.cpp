@@ -126,7 +126,6 @@ void EMAIL::AppendBody(STRING& out, const STRING& text) {
     line.Make(e - b, p + b);
     for (int i = 0; i < line.Length(); i++)
       if (line.Data()[i] == '\r') line.Data()[i] = ' ';
-    if (line == ".") line = ". ";
     out.Append(line);
     out.AppendBytes("\r\n", 2);
     begin = end + 1;

@@ -56,7 +56,8 @@ public:
   // The value with every CR and LF turned into a blank.
   static STRING OneLine(const STRING& value);
   // Appends the body: each line of text cut at LF, without its line-end characters and
-  // trailing blanks, inner CRs as blanks, a lone "." as ". ", and CR LF after each.
+  // trailing blanks, inner CRs as blanks, and CR LF after each. Lines that begin with "."
+  // stay as they are: SendMail stuffs them for the wire.
   static void AppendBody(STRING& out, const STRING& text);
   // The domain announced by EHLO/HELO: HeloDomain, else the first receiver's domain, else
   // EMAIL_DEFAULT_DOMAIN.

@@ -106,7 +106,7 @@ TEST(EmailFormat, BodyLines) {
       {"trail \t \r\nx", "trail\r\nx\r\n"},  // CR LF and LF give the same line
       {"in\rner\r\n", "in ner\r\n\r\n"},
       {"\rlead", "lead\r\n"},
-      {".\n..\n. \n.x", ". \r\n..\r\n. \r\n.x\r\n"},
+      {".\n..\n. \n.x", ".\r\n..\r\n.\r\n.x\r\n"},  // dots are the transport's business
       {"", "\r\n"},
       {"\n\n", "\r\n\r\n\r\n"},
       {nullptr, ""},

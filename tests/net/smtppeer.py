@@ -62,7 +62,8 @@ def run_aiosmtpd(folder):
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and auth_data.login == USER.encode()
               and auth_data.password == PASSWORD.encode())
-        return AuthResult(success=ok)
+        # handled=False: the server itself answers a refusal with 535.
+        return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
     port = free_port()
     controller = Controller(Handler(), hostname="127.0.0.1", port=port,
