@@ -29,6 +29,8 @@ struct CASE {
   int timeoutMs = 15000;
 };
 
+void PrintTo(const CASE& c, std::ostream* os) { *os << c.scenario; }
+
 LINES Commands(const LINES& transcript) {
   LINES out;
   bool inData = false;
