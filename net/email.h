@@ -43,7 +43,8 @@ public:
   // Replaces Text by the Blowfish-encrypted block (key length a multiple of 8), and with a
   // name attaches the same block; 1 done, 0 when the self-test failed (mail unchanged).
   int Encrypt(const char* key, const char* attachmentName);
-  // Shows the mail in the send dialog; returns Sent (1 when a send succeeded).
+  // Shows the mail in the send dialog under the title (null: the template's caption);
+  // returns Sent (1 when a send succeeded).
   int SendDialog(int dialogId, const char* title);
   // Handler of the dialog's Send button; userValue is the EMAIL.
   static STRING OnSend(UINT_PTR userValue, HWND dialog, STRING value);

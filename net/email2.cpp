@@ -69,7 +69,7 @@ int EMAIL::SendDialog(int dialogId, const char* title) {
   STRING to = Receivers.Count() > 0 ? Receivers.Get(0) : STRING("");
   STRING from = Sender, subject = Subject, text = Text, button("");
   DATADIALOGBOX box(dialogId, nullptr, nullptr);
-  SetWindowTextA(box.Hwnd(), title ? title : "");
+  if (title) SetWindowTextA(box.Hwnd(), title);
   box.AddItem(new ENTRYDATADIALOGITEM(IDC_SENDMAIL_TO, &to, 128));
   box.AddItem(new ENTRYDATADIALOGITEM(IDC_SENDMAIL_FROM, &from, 128));
   box.AddItem(new ENTRYDATADIALOGITEM(IDC_SENDMAIL_SUBJECT, &subject, 128));
@@ -79,6 +79,9 @@ int EMAIL::SendDialog(int dialogId, const char* title) {
   SendDlgItemMessageA(box.Hwnd(), IDC_SENDMAIL_TO, EM_SETREADONLY, TRUE, 0);
   CONTROL(box.Hwnd(), IDC_SENDMAIL_TEXT).AddStyle(ES_WANTRETURN);
   SetDlgItemTextA(box.Hwnd(), IDCANCEL, gLanguageId == kLanguageGerman ? "Abbruch" : "Cancel");
+
+  // The mail is ready: the user reads it over and sends it with Enter.
+  PostMessageA(box.Hwnd(), WM_NEXTDLGCTL, WPARAM(GetDlgItem(box.Hwnd(), IDC_SENDMAIL_SEND)), TRUE);
 
   Sent = 0;
   box.Run();

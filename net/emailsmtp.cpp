@@ -36,7 +36,7 @@ const int kReplySize = 256;
 // Reads are cut into short waits so that a dropped connection is noticed at once.
 const int kReadSlice = 250;
 // Message lines are gathered into writes of about this size.
-const int kWriteBatch = 32768;
+const int kWriteBatch = 65536;
 
 const char* kTimeoutText = "999 Timeout";
 
