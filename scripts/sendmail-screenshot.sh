@@ -23,11 +23,7 @@ work=$(mktemp -d)
 cleanup() { wine_session_stop; rm -rf "$work"; }
 trap cleanup EXIT
 wine_session_start "$dir"
-# A prefix made before the fonts were installed lacks them in its font folder.
-cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-# Wine's own desktop window draws the frames that a window manager would otherwise draw.
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wine_session_screenshot_desktop
 mkdir -p "$out"
 
 for entry in english:9 german:7 french:12 hungarian:14; do
