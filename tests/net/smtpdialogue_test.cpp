@@ -166,34 +166,38 @@ TEST(SmtpDialogueConnect, ClosedPortAndUnknownHost) {
 }
 
 // Greeting argument and envelope sender: the anonymous sender, HeloDomain, and values with
-// line breaks that must not start commands of their own; the host given with a blank.
+// line breaks that must not start commands of their own; the host given by name or address,
+// with a colon or a blank before the port.
 TEST(SmtpDialogueCommands, AnonymousHeloDomainAndLineBreaks) {
   struct {
+    const char* host;  // "%d" for the port
     const char* sender;
     const char* helo;
     const char* receiver;
     LINES commands;
   } cases[] = {
-      {"AnonYmous", "", "r@b.example",
+      {"localhost:%d", "AnonYmous", "", "r@b.example",
        {"EHLO anonymous", "MAIL FROM:<>", "RCPT TO:<r@b.example>", "DATA", ".", "QUIT"}},
-      {"s@a.example", "  my.example ", "r@b.example",
+      {"127.0.0.1 %d", "s@a.example", "  my.example ", "r@b.example",
        {"EHLO my.example", "MAIL FROM:<s@a.example>", "RCPT TO:<r@b.example>", "DATA", ".",
         "QUIT"}},
-      {"s@a.example", "", "nodomain",
+      {"localhost %d", "s@a.example", "", "nodomain",
        {"EHLO " EMAIL_DEFAULT_DOMAIN, "MAIL FROM:<s@a.example>", "RCPT TO:<nodomain>", "DATA",
         ".", "QUIT"}},
-      {"s@a.example\r\nRSET", "evil\r\nRSET", "r@b.example\nRSET",
+      {"127.0.0.1:%d", "s@a.example\r\nRSET", "evil\r\nRSET", "r@b.example\nRSET",
        {"EHLO evil  RSET", "MAIL FROM:<s@a.example  RSET>", "RCPT TO:<r@b.example RSET>", "DATA",
         ".", "QUIT"}},
   };
   for (const auto& c : cases) {
     SMTPPEER peer("plain");
     ASSERT_NE(0, peer.Port());
-    EMAIL mail(c.sender, c.receiver, "t", "x", ("127.0.0.1 " + std::to_string(peer.Port())).c_str());
+    char host[64];
+    snprintf(host, sizeof(host), c.host, peer.Port());
+    EMAIL mail(c.sender, c.receiver, "t", "x", host);
     mail.HeloDomain = c.helo;
     char error[EMAIL_ERRORSIZE];
-    EXPECT_EQ(1, mail.SendMail(STRING("x"), error, sizeof(error), 15000)) << error;
-    EXPECT_EQ(c.commands, Commands(peer.Transcript())) << c.sender;
+    EXPECT_EQ(1, mail.SendMail(STRING("x"), error, sizeof(error), 15000)) << host << ": " << error;
+    EXPECT_EQ(c.commands, Commands(peer.Transcript())) << host;
   }
 }
 
