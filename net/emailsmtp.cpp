@@ -6,7 +6,6 @@
 #include "net/email.h"
 #include "net/md5.h"
 #include "net/tcpio.h"
-#include "platform/osys.h"
 
 namespace SMTPREPLY {
 
@@ -42,6 +41,10 @@ const char* kTimeoutText = "999 Timeout";
 
 bool IsPositive(int code) { return code >= 200 && code <= 299; }
 
+// How a command is sent: its reply does not become the error text (the reply to QUIT must
+// not hide the one to the message), or it carries credentials and stays out of the log.
+enum { CMD_KEEPERROR = 1, CMD_SECRET = 2 };
+
 // One SMTP conversation on a connected device. Reply lines longer than the reply area are
 // cut to it and the rest of the line is read and dropped, so the next reply stays in step.
 class SMTPSESSION {
@@ -49,11 +52,18 @@ public:
   explicit SMTPSESSION(TCPIPIO& device) : Device(device), Error("") {}
 
   // Sends one command and reads its whole reply (continuation lines included, all within
-  // timeoutMs); returns the code of the final line, 0 when none came. keepError: the reply
-  // does not become the error text.
-  int Command(const STRING& command, int timeoutMs, bool* login = nullptr,
-              bool* cramMd5 = nullptr, bool keepError = false) {
-    if (!TCP::WriteCmd(&Device, command.c_str(), nullptr, 0, 0)) {
+  // timeoutMs); returns the code of the final line, 0 when none came. flags: CMD_...
+  int Command(const STRING& command, int timeoutMs, int flags = 0, bool* login = nullptr,
+              bool* cramMd5 = nullptr) {
+    bool keepError = flags & CMD_KEEPERROR;
+    bool written;
+    if (flags & CMD_SECRET) {
+      Logit("EMAIL::SendMail sends ******\n");
+      written = Device.Write((command || "\r\n").c_str(), command.Length() + 2);
+    } else {
+      written = TCP::WriteCmd(&Device, command.c_str(), nullptr, 0, 0);
+    }
+    if (!written) {
       if (!keepError) Error = Device.GetInfo("LASTERRORSTRING");
       return 0;
     }
@@ -111,7 +121,6 @@ public:
   }
 
   const STRING& ErrorText() const { return Error; }
-  void SetError(const STRING& text) { Error = text; }
 
 private:
   enum { LINE_READ, LINE_TIMEOUT, LINE_CLOSED };
@@ -181,12 +190,12 @@ bool Authenticate(const EMAIL& mail, SMTPSESSION& smtp, bool login, bool cramMd5
     digest = MD5::Hmac(mail.AuthPassword.c_str(), mail.AuthPassword.Length(),
                        challenge.NotNull() ? challenge.c_str() : "", challenge.Length());
     digest.ToHex(hex);
-    return IsPositive(smtp.Command(Base64(mail.AuthUser || " " || hex), timeoutMs));
+    return IsPositive(smtp.Command(Base64(mail.AuthUser || " " || hex), timeoutMs, CMD_SECRET));
   }
   if (!login) return true;
   return smtp.Command("AUTH LOGIN", kCommandTimeout) == 334 &&
-         smtp.Command(Base64(mail.AuthUser), kCommandTimeout) == 334 &&
-         IsPositive(smtp.Command(Base64(mail.AuthPassword), timeoutMs));
+         smtp.Command(Base64(mail.AuthUser), kCommandTimeout, CMD_SECRET) == 334 &&
+         IsPositive(smtp.Command(Base64(mail.AuthPassword), timeoutMs, CMD_SECRET));
 }
 
 // The dialogue after the connection stands; 1 when the server took the message.
@@ -197,7 +206,7 @@ int Converse(const EMAIL& mail, SMTPSESSION& smtp, const STRING& message, int ti
   bool anonymous = mail.Sender.IsEmpty() || mail.Sender == "anonymous";
   STRING argument = anonymous ? STRING(" anonymous") : " " || mail.GreetingDomain();
   bool login = false, cramMd5 = false;
-  if (!IsPositive(smtp.Command("EHLO" || argument, kCommandTimeout, &login, &cramMd5)))
+  if (!IsPositive(smtp.Command("EHLO" || argument, kCommandTimeout, 0, &login, &cramMd5)))
     smtp.Command("HELO" || argument, kCommandTimeout);
 
   if (mail.AuthUser.NotEmpty() && mail.AuthPassword.NotEmpty() &&
@@ -217,7 +226,7 @@ int Converse(const EMAIL& mail, SMTPSESSION& smtp, const STRING& message, int ti
   Logit("EMAIL::SendMail before writing the message\n");
   if (!smtp.WriteMessage(message)) return 0;
   if (!IsPositive(smtp.Command(".", kDataEndTimeout))) return 0;
-  smtp.Command("QUIT", kCommandTimeout, nullptr, nullptr, true);
+  smtp.Command("QUIT", kCommandTimeout, CMD_KEEPERROR);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 
 #include "net/email.h"
 #include "smtppeer.h"
+#include "support/assertrecorder.h"
 
 namespace {
 
@@ -68,8 +69,14 @@ TEST_P(SmtpDialogue, Runs) {
   mail.AllowCramMd5 = c.allowCram;
   char error[EMAIL_ERRORSIZE];
   memset(error, 'X', sizeof(error));
+  LOGCAPTURE log("dialogue.log");
   EXPECT_EQ(c.result, mail.SendMail(STRING(kMessage), error, sizeof(error), c.timeoutMs));
   EXPECT_EQ(c.error, error);
+  // Credentials never reach the log, not even in base64.
+  std::string logged = log.Text();
+  EXPECT_NE(std::string::npos, logged.find("EMAIL::SendMail")) << "no log written";
+  for (const char* secret : {"c2VjcmV0", "dGltIGI5", "secret"})
+    EXPECT_EQ(std::string::npos, logged.find(secret)) << secret;
   LINES transcript = peer.Transcript();
   EXPECT_EQ(c.commands, Commands(transcript));
   if (c.result) {
