@@ -45,7 +45,7 @@ std::string Answer(HWND box) {
   return seen;
 }
 
-// Reads the dialog, types the text (and subject, when given), presses Send, answers the
+// Reads the dialog, types the text and subject (when given), presses Send, answers the
 // boxes, reads the result and closes the dialog with Cancel/Done.
 void Drive(DWORD thread, const char* text, const char* subject, const char* doneCaption,
            bool expectPrompt, SEEN* seen) {
@@ -60,7 +60,7 @@ void Drive(DWORD thread, const char* text, const char* subject, const char* done
   seen->toReadOnly = GetWindowLongA(FindControl(dialog, IDC_SENDMAIL_TO), GWL_STYLE) & ES_READONLY;
   seen->textWantsReturn =
       GetWindowLongA(FindControl(dialog, IDC_SENDMAIL_TEXT), GWL_STYLE) & ES_WANTRETURN;
-  SetText(dialog, IDC_SENDMAIL_TEXT, text);
+  if (text) SetText(dialog, IDC_SENDMAIL_TEXT, text);
   if (subject) SetText(dialog, IDC_SENDMAIL_SUBJECT, subject);
 
   Click(dialog, IDC_SENDMAIL_SEND);
@@ -169,6 +169,26 @@ TEST_P(SendDialog, Runs) {
     EXPECT_NE(std::string::npos, received.find(std::string("\r\n\r\n") + c.text + "\r\n\r\n"))
         << received;
   }
+}
+
+// A prepared text longer than the field's typing limit (an encrypted order easily is) goes
+// out whole: the limit holds the user back, not the text the dialog was given.
+TEST(SendDialogLongText, PreparedTextIsNotCut) {
+  LanguageLibrary language("setupenglish.dll", 9);
+  ASSERT_TRUE(language.Loaded());
+  SMTPPEER peer("aiosmtpd");
+  ASSERT_NE(0, peer.Port());
+  std::string text;
+  for (int i = 0; text.size() < 20000; i++) text += "order line " + std::to_string(i) + "\r\n";
+  EMAIL mail("shop@a.example", "orders@b.example", "Order 18", text.c_str(), peer.Host().c_str());
+  mail.AuthUser = "zolan";
+  mail.AuthPassword = "secret";
+  SEEN seen;
+  std::thread driver(Drive, GetCurrentThreadId(), nullptr, nullptr, "Done", true, &seen);
+  EXPECT_EQ(1, mail.SendDialog(IDD_SENDMAIL, kTitle));
+  driver.join();
+  EXPECT_EQ(text, seen.text);
+  EXPECT_NE(std::string::npos, peer.Message(1).find("\r\n\r\n" + text + "\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Driven, SendDialog, ::testing::ValuesIn(kCases),
