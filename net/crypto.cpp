@@ -10,7 +10,7 @@
 BLOWFISH::BLOWFISH(const char* key, int length) {
   if (length < 0)
     length = (int)strlen(key);
-  ASSERT(length % 8 == 0, nullptr);
+  ASSERTTEXT(length % 8 == 0, "len%8==0", nullptr);
   BF_set_key(&EncryptKey, length, (const unsigned char*)key);
   BF_set_key(&DecryptKey, length, (const unsigned char*)key);
   memset(EncryptIv, 0, sizeof EncryptIv);
@@ -18,13 +18,13 @@ BLOWFISH::BLOWFISH(const char* key, int length) {
 }
 
 void BLOWFISH::Encrypt(const void* input, void* output, int length) {
-  ASSERT(length % 8 == 0, nullptr);
+  ASSERTTEXT(length % 8 == 0, "len%8==0", nullptr);
   BF_cbc_encrypt((const unsigned char*)input, (unsigned char*)output, length, &EncryptKey,
                  EncryptIv, BF_ENCRYPT);
 }
 
 void BLOWFISH::Decrypt(const void* input, void* output, int length) {
-  ASSERT(length % 8 == 0, nullptr);
+  ASSERTTEXT(length % 8 == 0, "len%8==0", nullptr);
   BF_cbc_encrypt((const unsigned char*)input, (unsigned char*)output, length, &DecryptKey,
                  DecryptIv, BF_DECRYPT);
 }

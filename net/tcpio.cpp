@@ -163,8 +163,16 @@ SOCKET TCPIPIO::TakeSocket() {
 }
 
 void TCPIPIO::SetError(int code, const STRING& text) {
+  ErrorLock.Enter();
   LastError = code;
   LastErrorString = text;
+  ErrorLock.Leave();
+}
+
+void TCPIPIO::SetErrorText(const STRING& text) {
+  ErrorLock.Enter();
+  LastErrorString = text;
+  ErrorLock.Leave();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,9 +300,10 @@ bool TCPIPIO::MakeCall(const char* destination) {
       if (rc == 0)
         Logit("TCPIPIO::MakeCall timed out\n");
       if (rc == SOCKET_ERROR) {
-        LastErrorString = TCP::GetLastSocketErrorString(s);
+        STRING text = TCP::GetLastSocketErrorString(s);
+        SetErrorText(text);
         STRING info;
-        info.Format("WSAGetLastError=%d %s", WSAGetLastError(), LastErrorString.c_str());
+        info.Format("WSAGetLastError=%d %s", WSAGetLastError(), text.c_str());
         ASSERTQUIET(rc != SOCKET_ERROR, info.c_str());
       }
       u_long blocking = 0;
@@ -371,12 +380,12 @@ bool TCPIPIO::DevRead(char* buffer, int* length) {
       if (rc < 0) {
         Logit("TCPIPIO::DevRead read error rc=%d, lasterror= %d\n", rc, lastError);
         if (Parm.ToInt() == 0)
-          DropCall();
-        SetError(TCPIPIO_RECVFAILED, text);
+          HangUp(TCPIPIO_RECVFAILED, text);
+        else
+          SetError(TCPIPIO_RECVFAILED, text);
       } else {
         Logit("TCPIPIO::DevRead read disconnect rc=%d, lasterror= %d\n", rc, lastError);
-        DropCall();
-        SetError(TCPIPIO_DISCONNECTED, text);
+        HangUp(TCPIPIO_DISCONNECTED, text);
       }
       break;
     }
@@ -407,11 +416,7 @@ bool TCPIPIO::DevWrite(const char* data, int length) {
     } while (rc > 0 && sent < length);
     if (rc < 0) {
       Logit("TCPIPIO::DevWrite error rc=%d \n", rc);
-      int lastError = LastError;
-      STRING text = TCP::GetLastErrorString();
-      DropCall();
-      LastError = lastError;
-      LastErrorString = text;
+      HangUp(LastError, TCP::GetLastErrorString());
     } else {
       if (rc == 0)
         Logit("TCPIPIO::DevWrite send rc=%d \n", rc);
@@ -481,11 +486,23 @@ void TCPIPIO::Dump(const char* title, const char* data, int length) {
 
 // ---------------------------------------------------------------------------------------------
 bool TCPIPIO::DropCall() {
+  return HangUp(0, STRING());
+}
+
+bool TCPIPIO::HangUp(int error, const STRING& text) {
   Logit("TCPIPIO::DropCall socket= %d\n", (int)Sock);
   SOCKET pending = (SOCKET)InterlockedExchangePointer((void* volatile*)&InSocket,
                                                       (void*)INVALID_SOCKET);
   if (pending != INVALID_SOCKET)
     FreeAcceptSocket(pending, 1);
+  // The reason is in place before the device reads offline.
+  if (Online()) {
+    ErrorLock.Enter();
+    LastError = error;
+    if (text.NotNull())
+      LastErrorString = text;
+    ErrorLock.Leave();
+  }
   SOCKET s = TakeSocket();
   if (s != INVALID_SOCKET) {
     int rc = shutdown(s, 2);
@@ -497,7 +514,6 @@ bool TCPIPIO::DropCall() {
                                                           (void*)INVALID_SOCKET);
     if (listening != INVALID_SOCKET)
       FreeAcceptSocket(listening, 0);
-    LastError = 0;
     lstrcpyA(CallerId, "<unknown>");
   }
   Logit("TCPIPIO::~DropCall\n");
@@ -697,8 +713,12 @@ STRING TCPIPIO::GetInfo(const char* key) {
     return entry ? STRING(entry->Text) : STRING(LastError);
   if (k == "LASTERRORCLASS")
     return STRING(entry ? entry->Class : 599);
-  if (k == "WSALASTERRORSTRING")
-    return LastErrorString;
+  if (k == "WSALASTERRORSTRING") {
+    ErrorLock.Enter();
+    STRING text = LastErrorString;
+    ErrorLock.Leave();
+    return text;
+  }
   STRING info;
   info.Format("*%s*", key ? key : "<NULL>");
   ASSERTTEXT(FALSE, "FALSE", info.c_str());

@@ -59,7 +59,11 @@ private:
   bool Online() const { return Sock != INVALID_SOCKET; }
   // Takes the socket of the standing call away (so only one thread closes it).
   SOCKET TakeSocket();
+  // The error fields are written by the reader thread too, so they change under a lock.
   void SetError(int code, const STRING& text);
+  void SetErrorText(const STRING& text);
+  // Drops a standing call with error and (when not null) text as the last error.
+  bool HangUp(int error, const STRING& text);
   void Dump(const char* title, const char* data, int length);
   SOCKET MakeAcceptSocket();
   void FreeAcceptSocket(SOCKET s, int hard);
@@ -70,6 +74,7 @@ private:
   char OwnId[TCPIPIO_NAMESIZE];
   volatile SOCKET InSocket;
   SOCKET CallListenSocket;
+  CRITSECT ErrorLock;
   EVENTSEM AcceptDone;
   EVENTSEM ReadDone;
   EVENTSEM WriteDone;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make python3 perl openssl
+  cmake make python3 perl dpkg-dev openssl
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev googletest

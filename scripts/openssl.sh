@@ -75,6 +75,8 @@ fi
 
 echo "openssl.sh: building libcrypto $version for $arch (a few minutes, once)" >&2
 work=$(mktemp -d "$cache/openssl-build.XXXXXX")
+# apt fetches as its own user when it can write the folder (else it warns and fetches as root).
+[ -n "$sudo" ] || ! id _apt >/dev/null 2>&1 || chown _apt "$work"
 trap 'rm -rf "$work"' EXIT
 (
   cd "$work"
