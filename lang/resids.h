@@ -10,4 +10,5 @@
 #include "ids/setup.h"
 #include "ids/setupdialog.h"
 #include "ids/pages.h"
+#include "ids/net.h"
 #endif

@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev googletest
   wine wine64 fonts-wine xvfb xauth imagemagick x11-utils
+  python3-aiosmtpd
 )
 
 missing=()

@@ -9,9 +9,10 @@ build_root=${ZOLAN_BUILD_ROOT:-$root/build}
 dir=$build_root/x86_64
 
 "$root/scripts/deps.sh"
+openssl=$("$root/scripts/openssl.sh" x86_64)
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DZOLAN_OPENSSL_ROOT="$openssl" >/dev/null
 fi
 # Only what the distribution folder holds; the tests are built by scripts/test.sh.
 cmake --build "$dir" -j "$(nproc)" --target setup_exe setupenglish setupgerman setupfrench setuphungarian

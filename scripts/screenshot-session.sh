@@ -19,19 +19,18 @@ screenshot_session_start() {
   # caption buttons.
   "$_shot_root/scripts/deps.sh"
   # Configured every time: a build tree made before a tool existed learns about it.
+  local openssl
+  openssl=$("$_shot_root/scripts/openssl.sh" x86_64)
   cmake -S "$_shot_root" -B "$SHOT_BUILD" \
         -DCMAKE_TOOLCHAIN_FILE="$_shot_root/cmake/toolchain-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DZOLAN_OPENSSL_ROOT="$openssl" >/dev/null
   cmake --build "$SHOT_BUILD" -j "$(nproc)" --target "$@" >/dev/null
 
   . "$_shot_root/scripts/wine-session.sh"
   SHOT_WORK=$(mktemp -d)
   trap '_screenshot_session_stop' EXIT
   wine_session_start "$SHOT_BUILD"
-  # A prefix made before the fonts were installed lacks them in its font folder.
-  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  wine_session_screenshot_desktop
 }
 
 _screenshot_session_stop() {

@@ -72,6 +72,15 @@ _wine_session_display() {
   export DISPLAY=:$n
 }
 
+# For screenshots, after wine_session_start: Wine's fonts in the prefix and Wine's own desktop
+# window, which draws the frames that a window manager would otherwise draw.
+wine_session_screenshot_desktop() {
+  # A prefix made before the fonts were installed lacks them in its font folder.
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+}
+
 wine_session_stop() {
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k 2>/dev/null || true
