@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include <windows.h>
 #include <zlib.h>
 
 #include "unzip/zipcrc.h"
@@ -185,6 +186,21 @@ TEST(ZipCore, MemoryShortageGivesItsOwnCodes) {
     host.FailFrom = c.failFrom;
     EXPECT_EQ(RunExtract(host, c.member), c.code) << c.member;
   }
+}
+
+double ThreadSeconds() {
+  FILETIME creation, exit, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user);
+  return (static_cast<double>(user.dwHighDateTime) * 4294967296.0 + user.dwLowDateTime) / 1e7;
+}
+
+// A partial clear costs what it clears: 8 MiB of clears that free nothing take a fraction
+// of a second, not the minutes that scanning the whole code table each time would take.
+TEST(ZipCore, PartialClearsThatFreeNothingCostLittle) {
+  MEMZIPHOST host(ReadFileBytes(unziptest::Fixture("clears.zip")));
+  double start = ThreadSeconds();
+  EXPECT_EQ(RunExtract(host, "clears.bin"), 2);  // the data ends before its one byte
+  EXPECT_LT(ThreadSeconds() - start, 2.0);
 }
 
 // Corrupted archives: every run ends with a code of the table and writes only below "out".
