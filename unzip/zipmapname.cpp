@@ -121,8 +121,8 @@ bool Kept(unsigned char c) { return (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c <
 }  // namespace
 
 ZIPMAPRESULT ZipMapName(ZIPHOST& host, const char* destination, const char* name, char* path) {
-  if (name[0] == '/' || (isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':'))
-    return Refuse(host, name);
+  // A drive letter needs no refusal: its ":" becomes "_" like any other.
+  if (name[0] == '/') return Refuse(host, name);
   MAPPATH mp;
   mp.LongLength = mp.ShortLength = strlen(destination);
   if (mp.LongLength > kMaxPath) return ZIPMAP_FAILED;

@@ -3,8 +3,9 @@
 //
 // Two forms of the path grow side by side: the long form, and the short form that is
 // written to, which takes 8.3 components once the long form stops being a valid name.
-// Names that would leave the destination folder (a ".." component, a leading "/", a drive
-// letter, or a separator smuggled in through the 0x16 escape) are refused.
+// Names that would leave the destination folder (a ".." component, a leading "/", or a
+// separator smuggled in through the 0x16 escape) are refused; a drive letter's ":" becomes
+// "_" like any other ("c:/x" is written as "c_/x").
 #ifndef ZOLAN_ZIPMAPNAME_H
 #define ZOLAN_ZIPMAPNAME_H
 
