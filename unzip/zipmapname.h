@@ -5,7 +5,8 @@
 // written to, which takes 8.3 components once the long form stops being a valid name.
 // Names that would leave the destination folder (a ".." component, a leading "/", or a
 // separator smuggled in through the 0x16 escape) are refused; a drive letter's ":" becomes
-// "_" like any other ("c:/x" is written as "c_/x").
+// "_" like any other ("c:/x" is written as "c_/x"). The check looks at the component that is
+// written to, short form included, and covers the whole name before the first folder is made.
 #ifndef ZOLAN_ZIPMAPNAME_H
 #define ZOLAN_ZIPMAPNAME_H
 
@@ -24,7 +25,8 @@ enum ZIPMAPRESULT {
 // trailing "/". path receives ZIP_PATHSIZE bytes at most.
 ZIPMAPRESULT ZipMapName(ZIPHOST& host, const char* destination, const char* name, char* path);
 
-// The 8.3 form of one path component (out: at least 13 bytes); empty for ".".
+// The 8.3 form of one path component (out: at least 13 bytes); empty for ".". Characters
+// Windows refuses in names become "_".
 void ZipShortComponent(const char* component, char* out);
 
 #endif

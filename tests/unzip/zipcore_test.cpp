@@ -63,6 +63,8 @@ TEST(ZipMapName, ShortComponentsFollowTheEightThreeRules) {
       {"a.b.c.txt", "a_b_c.txt"},
       {".profile", "_.pro"},
       {"[x].dat", "_x_.dat"},
+      {"a*b?.t|t", "a_b_.t_t"},  // what Windows refuses in names does not survive
+      {"        x.", "        ."},  // blanks and a dot: the name check must see this form
       {"longname_txt", "longname.txt"},  // the last "_" becomes the dot when that keeps more
       {"verylongname", "verylong"},
       {"ab_cdefghij", "ab_cdefg"},
