@@ -293,6 +293,13 @@ std::unique_ptr<ZIPWRITER> WIN32ZIPHOST::CreateOutput(const char* path, unsigned
     Logit("WIN32ZIPHOST::CreateOutput CreateFileA %s, error=%lu\n", path, error);
     return nullptr;
   }
+  // A device name (or a pipe's) opens something that takes the bytes and keeps nothing.
+  DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    Logit("WIN32ZIPHOST::CreateOutput %s is no disk file (type %lu); refused\n", path, type);
+    CloseHandle(file);
+    return nullptr;
+  }
   bool existed = error == ERROR_ALREADY_EXISTS;
   if (existed && !SetEndOfFile(file)) {
     Logit("WIN32ZIPHOST::CreateOutput SetEndOfFile %s, error=%lu\n", path, GetLastError());

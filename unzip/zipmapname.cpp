@@ -67,6 +67,11 @@ void Join(MAPPATH& mp, const char* component, char* used) {
   if (*used) Append(mp.Short, &mp.ShortLength, used);
 }
 
+ZIPMAPRESULT RefuseDevice(ZIPHOST& host, const char* name, const char* component) {
+  Say(host, "mapname:  %s names the device %s; not extracted\n", name, component);
+  return ZIPMAP_FAILED;
+}
+
 // The component written to must itself stay inside: an 8.3 form can end up as blanks and a
 // dot where the long component had more.
 bool UsedClimbs(const char* used) { return Climbs(used) || strcmp(used, ".") == 0; }
@@ -78,6 +83,7 @@ ZIPMAPRESULT PlanFolder(ZIPHOST& host, MAPPATH& mp, const char* component, const
   if (Climbs(component)) return Refuse(host, name);
   Join(mp, component, used);
   if (UsedClimbs(used)) return Refuse(host, name);
+  if (ZipDeviceName(used)) return RefuseDevice(host, name, used);
   if (mp.ShortLength >= kMaxPath) {
     Say(host, "checkdir error:  path too long: %s\n", mp.Short);
     return ZIPMAP_FAILED;
@@ -125,6 +131,7 @@ ZIPMAPRESULT Final(ZIPHOST& host, MAPPATH& mp, const char* component, const char
   memcpy(path + at, use, take);
   path[at + take] = 0;
   if (!*use || UsedClimbs(path + at)) return Refuse(host, name);
+  if (ZipDeviceName(path + at)) return RefuseDevice(host, name, path + at);
   if (take < strlen(use)) {
     char full[kBuildSize];
     snprintf(full, sizeof full, "%s%s%s", mp.Short, separator ? "/" : "", use);
@@ -224,4 +231,21 @@ void ZipShortComponent(const char* component, char* out) {
     }
   }
   snprintf(out, 13, "%.8s", work);
+}
+
+// Windows takes these names for devices whatever extension follows and whatever dots and
+// blanks end them ("nul .txt", "aux.h", "com1.."); the digits include the superscripts of
+// the ANSI code page.
+bool ZipDeviceName(const char* component) {
+  size_t n = strcspn(component, ".");
+  while (n > 0 && component[n - 1] == ' ') n--;
+  char base[8];
+  if (n < 3 || n >= sizeof base) return false;
+  for (size_t i = 0; i < n; i++) base[i] = static_cast<char>(toupper(static_cast<unsigned char>(component[i])));
+  base[n] = 0;
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const char* device : kDevices)
+    if (strcmp(base, device) == 0) return true;
+  return n == 4 && (strncmp(base, "COM", 3) == 0 || strncmp(base, "LPT", 3) == 0) &&
+         strchr("0123456789\xB9\xB2\xB3", base[3]);
 }

@@ -4,9 +4,10 @@
 // Two forms of the path grow side by side: the long form, and the short form that is
 // written to, which takes 8.3 components once the long form stops being a valid name.
 // Names that would leave the destination folder (a ".." component, a leading "/", or a
-// separator smuggled in through the 0x16 escape) are refused; a drive letter's ":" becomes
-// "_" like any other ("c:/x" is written as "c_/x"). The check looks at the component that is
-// written to, short form included, and covers the whole name before the first folder is made.
+// separator smuggled in through the 0x16 escape) are refused, and so are names with a
+// component that Windows opens as a device. The checks look at the component that is written
+// to, short form included, and cover the whole name before its first folder is made. A drive
+// letter's ":" becomes "_" like any other ("c:/x" is written as "c_/x").
 #ifndef ZOLAN_ZIPMAPNAME_H
 #define ZOLAN_ZIPMAPNAME_H
 
@@ -28,5 +29,8 @@ ZIPMAPRESULT ZipMapName(ZIPHOST& host, const char* destination, const char* name
 // The 8.3 form of one path component (out: at least 13 bytes); empty for ".". Characters
 // Windows refuses in names become "_".
 void ZipShortComponent(const char* component, char* out);
+
+// True when Windows opens a device for the component (CON, NUL, COM1, "aux.h", ...).
+bool ZipDeviceName(const char* component);
 
 #endif

@@ -78,6 +78,15 @@ TEST(ZipMapName, ShortComponentsFollowTheEightThreeRules) {
   }
 }
 
+TEST(ZipMapName, DeviceNames) {
+  for (const char* device : {"con", "PRN", "Aux.h", "nul.tar.gz", "nul .txt", "aux..", "aux  ", "com1", "LPT9.log",
+                             "com0", "com\xB9", "conin$", "CONOUT$", "clock$.dat"})
+    EXPECT_TRUE(ZipDeviceName(device)) << device;
+  for (const char* name : {"", "co", "console.txt", "com10", "com", "lpt", "auxiliary", "nul_", "_nul", " aux",
+                           "comA", "conin", "x.nul", "con$"})
+    EXPECT_FALSE(ZipDeviceName(name)) << name;
+}
+
 // Every length around the folding steps (16 and 64 bytes), any alignment, any start value
 // and a checksum taken in pieces must agree with zlib.
 TEST(ZipCrc, AgreesWithZlib) {
