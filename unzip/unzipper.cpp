@@ -179,10 +179,10 @@ int UNZIPPER::ExtractFile(const char* member, const char* folder) {
     return 1;
   }
   int rc = Run(member, folder);
-  // A failure may come from what the host remembers of earlier runs (a folder removed since,
-  // an archive on a dropped network drive): the run is repeated without it, so that the
-  // result is the one a first run gives.
-  if (rc != 0 && Host.Forget()) {
+  // A failure that rested on what the host remembers of earlier runs (a folder removed
+  // since, an archive on a dropped network drive) is repeated without it, so that the
+  // result is the one a first run gives. Any other failure stands as it is.
+  if (Host.TakeStaleFailure() && rc != 0 && Host.Forget()) {
     Logit("UNZIPPER::ExtractFile member=%s, rc=%d, repeated afresh\n", member, rc);
     if (Host.Kind(folder) == ZIPPATH_MISSING) MakeParents(folder);
     rc = Run(member, folder);

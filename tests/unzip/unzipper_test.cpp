@@ -250,7 +250,7 @@ TEST(Unzipper, MemberAcrossReadAheadPiecesComesOutWhole) {
 }
 
 // Folders found by one ExtractFile call are not looked up again by the next; one removed in
-// between is made again.
+// between is made again, by the repeated run.
 TEST(Unzipper, FolderRemovedBetweenExtractionsIsMadeAgain) {
   std::string root = SCRATCH("scratch\\removed").Dir();
   std::string folder = root + "\\dest";
@@ -258,7 +258,9 @@ TEST(Unzipper, FolderRemovedBetweenExtractionsIsMadeAgain) {
   ASSERT_EQ(zip.ExtractFile("sub1/sub2/deep.txt", folder.c_str()), 1);
   for (const char* removed : {"\\dest\\sub1\\sub2", "\\dest"}) {
     fs::remove_all(root + removed);
+    LOGCAPTURE log("removed.log");
     EXPECT_EQ(zip.ExtractFile("sub1/sub2/deep.txt", folder.c_str()), 1) << removed;
+    EXPECT_NE(log.Text().find("repeated afresh"), std::string::npos) << removed;
     EXPECT_EQ(ReadFileBytes(folder + "\\sub1\\sub2\\deep.txt"), "deep") << removed;
   }
 }
