@@ -197,7 +197,7 @@ TEST(UnzipMain, HostileNamesAndSizes) {
       {"aux.h", 2}, {"nul.txt", 2}, {"con", 2}, {"prn.", 2}, {"com1", 2}, {"lpt9.log", 2}, {"conin$", 2},
       {"conout$", 2}, {"clock$", 2}, {"nul .txt", 2}, {"aux..", 2}, {"aux  ", 2}, {"dev/aux/x.txt", 2},
       {"com1/x.txt", 2}, {"com\xb9", 2},
-      {"a*/        x./f.txt", 2},  // the short form of the folder would be blank
+      {"a*/        x./f.txt", 2},  // short forms: "a_", then a blank name
       {"big.txt", 2},    // local header and listing disagree on the size
       {"twice.txt", 2},  // a second record for the local header of safe.txt
   };
@@ -206,6 +206,8 @@ TEST(UnzipMain, HostileNamesAndSizes) {
   std::string parent = SCRATCH("scratch\\hostile").Dir();
   std::string folder = parent + "\\inner";
   for (const CASE& c : cases) EXPECT_EQ(Extract(Fixture("hostile.zip"), c.member, folder), c.code) << c.member;
+  // A path too long for its long form takes short forms, the second one blank.
+  EXPECT_EQ(Extract(Fixture("shortblank.zip"), "*", folder), 2);
   EXPECT_EQ(Tree(parent), written);
   EXPECT_EQ(ReadFileBytes(folder + "\\safe.txt"), "safe");
   EXPECT_EQ(ReadFileBytes(folder + "\\b_c.txt"), "letter colon");

@@ -109,6 +109,7 @@ TEST(Unzipper, ExtractFileResults) {
 // A device name is refused before the lists are looked at: the device "exists", so a
 // protected-files pattern would otherwise leave it alone and report success.
 TEST(Unzipper, DeviceNamesAreRefused) {
+  ASSERTIONS assertions;  // a failed listing is recorded, not asked about
   std::string folder = SCRATCH("scratch\\device").Dir();
   for (const char* list : {"<NULL>", "*"}) {
     UNZIPPER zip(Fixture("hostile.zip").c_str(), "<NULL>", list);
@@ -129,6 +130,7 @@ TEST(Unzipper, FailuresOfTheMemberItselfAreNotRepeated) {
       {"skips.zip", "encrypted.txt"}, {"badcrc.zip", "crc.txt"}, {"hostile.zip", "../up.txt"},
       {"hostile.zip", "big.txt"},
   };
+  ASSERTIONS assertions;
   std::string folder = SCRATCH("scratch\\once").Dir();
   for (const CASE& c : cases) {
     UNZIPPER zip(Fixture(c.archive).c_str(), "<NULL>", "<NULL>");

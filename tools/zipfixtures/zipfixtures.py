@@ -195,12 +195,15 @@ def main(folder):
         *[Member(name, b"x") for name in ("AUX.H", "nul.txt", "con", "prn.", "com1", "lpt9.log", "conin$",
                                           "conout$", "clock$", "nul .txt", "aux..", "aux  ", "dev/aux/x.txt",
                                           "com1/x.txt", b"com\xb9")],
-        # "*" is no valid name character: the folder takes its short form, a blank name
+        # "*" is no valid name character: the folders take their short forms
         Member("a*/        x./f.txt", b"x"),
         # the local header claims 200,000 bytes where the listing promises 1,000
         Member("big.txt", bytes(200000), central_size=1000),
         Member("twice.txt", b"safe", shares="safe.txt"),
     ]))
+    # A folder name too long for the long form of the path: the next component's short form
+    # is blank. Apart from hostile.zip, whose names all fit the entry table.
+    write(folder, "shortblank.zip", build([Member("a" * 230 + "/        x./f.txt", b"x")]))
     write(folder, "skips.zip", build([
         Member("encrypted.txt", b"secret", flags=1),
         Member("method7.txt", b"seven", method=7),
