@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,6 @@ struct ZIPCENTRAL {
   uint32_t LocalOffset;
   bool LowerCased;
   bool VolumeLabel;
-  bool SharedHeader;       // an earlier record of the directory names the same local header
   char Name[ZIP_NAMEMAX + 1];  // "\" already read as "/"
 };
 
@@ -90,7 +88,7 @@ private:
   int64_t DirectoryStart = 0;
   unsigned Entries = 0;
   bool FirstMember = true;
-  std::set<uint32_t> LocalOffsets;  // local headers named so far by the directory
+  std::vector<uint32_t> LocalOffsets;  // local header of each record read so far, in order
   ZIPCENTRAL* Batch = nullptr;
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "unzip/zipdecoders.h"
@@ -107,11 +108,12 @@ bool ZIPEXTRACTOR::Selected(const ZIPCENTRAL& r) {
 void ZIPEXTRACTOR::ExtractRun() {
   Input->Seek(DirectoryStart);
   LocalOffsets.clear();
+  LocalOffsets.reserve(Entries);
   for (unsigned done = 0; done < Entries;) {
     unsigned count = Entries - done < ZIP_BATCH ? Entries - done : ZIP_BATCH;
     for (unsigned i = 0; i < count; i++) {
       if (!ReadCentral(Batch[i], done + i + 1)) return;
-      Batch[i].SharedHeader = !LocalOffsets.insert(Batch[i].LocalOffset).second;
+      LocalOffsets.push_back(Batch[i].LocalOffset);
     }
     int64_t resume = Input->Tell();
     for (unsigned i = 0; i < count; i++)
@@ -145,7 +147,8 @@ bool ZIPEXTRACTOR::SeekLocalHeader(const ZIPCENTRAL& r, unsigned number, unsigne
 void ZIPEXTRACTOR::ExtractMember(const ZIPCENTRAL& r, unsigned number) {
   // Records that share a local header would write its data once per record, far beyond
   // what the listing promised.
-  if (r.SharedHeader) {
+  auto earlier = LocalOffsets.begin() + (number - 1);
+  if (std::find(LocalOffsets.begin(), earlier, r.LocalOffset) != earlier) {
     Say("file #%u:  %s uses the local header of an earlier member; not extracted\n", number, r.Name);
     Raise(2);
     return;
