@@ -148,7 +148,7 @@ bool OnlyDigits(const char* s) {
 
 // "[" and "]" have no place in 8.3 names; the rest Windows refuses in any name (the long
 // form is given up for them, so they must not reach the short one either).
-bool Refused(char c) { return static_cast<unsigned char>(c) < 0x20 || strchr("[]*?<>|\":", c); }
+bool ShortFormRefuses(char c) { return static_cast<unsigned char>(c) < 0x20 || strchr("[]*?<>|\":", c); }
 
 bool Kept(unsigned char c) { return (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c <= 0xFE); }
 
@@ -210,7 +210,7 @@ void ZipShortComponent(const char* component, char* out) {
   }
   if (component[0] == '.') work[n++] = '_';
   for (const char* s = component; *s && n < kComponentSize; s++)
-    work[n++] = Refused(*s) ? '_' : *s;
+    work[n++] = ShortFormRefuses(*s) ? '_' : *s;
   work[n] = 0;
   char* lastDot = strrchr(work, '.');
   for (char* s = work; *s; s++)
