@@ -13,6 +13,7 @@
 #include "ui/winmisc.h"
 #include "unzip/zipextract.h"
 #include "unzip/ziphostwin32.h"
+#include "unzip/zipmapname.h"
 #include "unzip/zippattern.h"
 
 UNZIPTABLE gUnzipTable;
@@ -85,6 +86,19 @@ std::string Literal(const char* member) {
   return pattern;
 }
 
+// The device "exists" to every test, so the lists must not see such a member: a protected-
+// files pattern would leave it alone and report success with nothing written.
+bool NamesDevice(const char* member) {
+  std::string name(member);
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (ZipDeviceName(name.substr(start, end - start).c_str())) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 UNZIPPER::UNZIPPER(const STRING& archive, const STRING& askOverwrite, const STRING& protectedFiles)
@@ -150,6 +164,10 @@ bool UNZIPPER::Declined(const char* member, const STRING& target) const {
 }
 
 int UNZIPPER::ExtractFile(const char* member, const char* folder) {
+  if (NamesDevice(member)) {
+    Logit("UNZIPPER::ExtractFile member=%s, folder=%s, names a device; refused\n", member, folder);
+    return 0;
+  }
   size_t length = strlen(folder);
   bool separator = length > 0 && (folder[length - 1] == '\\' || folder[length - 1] == '/');
   STRING target(folder);
@@ -161,10 +179,10 @@ int UNZIPPER::ExtractFile(const char* member, const char* folder) {
     return 1;
   }
   int rc = Run(member, folder);
-  // A failure may come from what the host remembers of earlier runs (a folder removed since,
-  // an archive on a dropped network drive): the run is repeated without it, so that the
-  // result is the one a first run gives.
-  if (rc != 0 && Host.Forget()) {
+  // A failure that rested on what the host remembers of earlier runs (a folder removed
+  // since, an archive on a dropped network drive) is repeated without it, so that the
+  // result is the one a first run gives. Any other failure stands as it is.
+  if (Host.TakeStaleFailure() && rc != 0 && Host.Forget()) {
     Logit("UNZIPPER::ExtractFile member=%s, rc=%d, repeated afresh\n", member, rc);
     if (Host.Kind(folder) == ZIPPATH_MISSING) MakeParents(folder);
     rc = Run(member, folder);

@@ -37,6 +37,8 @@ void ZIPEXTRACTOR::Say(const char* format, ...) {
 
 int ZIPEXTRACTOR::Run(int argc, const char* const* argv) {
   if (!ParseArguments(argc, argv)) return 10;
+  // Every listing starts from an empty table, also one that finds no archive or no member.
+  if (Listing) Table.Clear();
   if (!Listing && !PrepareDestination()) return 3;
   ZIPHOSTBLOCK<unsigned char> in(Host, ZIP_INBUFSIZE + 4), out(Host, 2 * ZIP_WINDOWSIZE + 1);
   ZIPHOSTBLOCK<ZIPCENTRAL> batch(Host, ZIP_BATCH);
@@ -204,6 +206,10 @@ bool ZIPEXTRACTOR::CheckArchive() {
     Raise(11);
     return false;
   }
+  if (EndRecordAt + kEndRecordSize + ZipGet16(end + 20) > ArchiveSize) {
+    Say("warning [%s]:  zipfile comment truncated\n", ArchivePath.c_str());
+    Raise(1);
+  }
   Entries = ZipGet16(end + 10);
   uint32_t size = ZipGet32(end + 12), offset = ZipGet32(end + 16);
   int64_t extra = EndRecordAt - (static_cast<int64_t>(offset) + size);
@@ -250,7 +256,7 @@ bool ZIPEXTRACTOR::FindCentralDirectory() {
 }
 
 void ZIPEXTRACTOR::ListRun() {
-  Table.Clear();
+  Table.Clear();  // each archive a pattern finds replaces the one before
   Input->Seek(DirectoryStart);
   for (unsigned i = 0; i < Entries; i++) {
     ZIPCENTRAL& record = Batch[0];

@@ -88,6 +88,7 @@ private:
   int64_t DirectoryStart = 0;
   unsigned Entries = 0;
   bool FirstMember = true;
+  std::vector<uint32_t> LocalOffsets;  // local header of each record read so far, in order
   ZIPCENTRAL* Batch = nullptr;
 };
 

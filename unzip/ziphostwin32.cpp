@@ -55,6 +55,7 @@ public:
   WIN32ZIPREADER& operator=(const WIN32ZIPREADER&) = delete;
 
   int64_t Size() override { return FileSize; }
+  bool ReadHasFailed() const { return ReadFailed; }
 
   // True while the file at path has the size and times of the one opened and no read of it
   // has failed, so that what was read of it still holds. One query of the path's
@@ -229,7 +230,22 @@ bool WIN32ZIPHOST::Forget() {
   Kept.reset();
   KeptPath.clear();
   Folders.clear();
+  KeptReused = false;
+  StaleFailure = false;
   return any;
+}
+
+bool WIN32ZIPHOST::TakeStaleFailure() {
+  bool stale = StaleFailure || (KeptReused && Kept && Kept->ReadHasFailed());
+  StaleFailure = false;
+  return stale;
+}
+
+void WIN32ZIPHOST::NoteFailureIn(const char* path) {
+  std::string folder(path);
+  size_t separator = folder.find_last_of("/\\");
+  folder.erase(separator == std::string::npos ? 0 : separator);
+  if (Folders.count(FullPath(folder.empty() ? "." : folder.c_str()))) StaleFailure = true;
 }
 
 // The kept archive stays open between runs, so it is shared for writing too: others may
@@ -238,8 +254,8 @@ bool WIN32ZIPHOST::Forget() {
 // last handle goes, so the next run would extract from an archive that is gone.
 std::unique_ptr<ZIPREADER> WIN32ZIPHOST::OpenArchive(const char* path) {
   std::string fullPath = FullPath(path);
-  if (Kept && !fullPath.empty() && fullPath == KeptPath && Kept->Unchanged(fullPath.c_str()))
-    return std::unique_ptr<ZIPREADER>(new SHAREDZIPREADER(Kept));
+  KeptReused = Kept && !fullPath.empty() && fullPath == KeptPath && Kept->Unchanged(fullPath.c_str());
+  if (KeptReused) return std::unique_ptr<ZIPREADER>(new SHAREDZIPREADER(Kept));
   Kept.reset();
   KeptPath.clear();
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -269,6 +285,7 @@ bool WIN32ZIPHOST::MakeFolder(const char* path) {
     return true;
   }
   Logit("WIN32ZIPHOST::MakeFolder CreateDirectoryA %s, error=%lu\n", path, GetLastError());
+  NoteFailureIn(path);
   return false;
 }
 
@@ -291,6 +308,14 @@ std::unique_ptr<ZIPWRITER> WIN32ZIPHOST::CreateOutput(const char* path, unsigned
   }
   if (file == INVALID_HANDLE_VALUE) {
     Logit("WIN32ZIPHOST::CreateOutput CreateFileA %s, error=%lu\n", path, error);
+    NoteFailureIn(path);
+    return nullptr;
+  }
+  // A device name (or a pipe's) opens something that takes the bytes and keeps nothing.
+  DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    Logit("WIN32ZIPHOST::CreateOutput %s is no disk file (type %lu); refused\n", path, type);
+    CloseHandle(file);
     return nullptr;
   }
   bool existed = error == ERROR_ALREADY_EXISTS;

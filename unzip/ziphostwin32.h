@@ -5,9 +5,11 @@
 // every file-system call is dear: an open alone costs more than extracting a small member.
 // It keeps the archive it opened last, together with what it read of it, and uses it while
 // the file at its path still has the size and times it had when it was opened; and it
-// remembers the folders it found or made, so that they are not looked up again. Forget lets
-// go of both; a run that failed while relying on them is repeated after it (UNZIPPER), so
-// that stale knowledge (a folder removed in between) can only cost time.
+// remembers the folders it found or made, so that they are not looked up again. It notes a
+// failure that rested on either: a file or folder that could not be made in a remembered
+// folder (removed in between), a read of an archive kept from an earlier run. Forget lets go
+// of both; UNZIPPER repeats a run after it only when such a failure was noted, so that stale
+// knowledge can only cost time, and a member that fails on its own merits runs once.
 #ifndef ZOLAN_ZIPHOSTWIN32_H
 #define ZOLAN_ZIPHOSTWIN32_H
 
@@ -39,11 +41,19 @@ public:
   // Closes the kept archive (when no run reads it any more) and forgets the known folders;
   // true when there was either.
   bool Forget();
+  // True when a failure since the last call rested on what earlier runs left (see above);
+  // starts afresh.
+  bool TakeStaleFailure();
 
 private:
   std::shared_ptr<WIN32ZIPREADER> Kept;
   std::string KeptPath;             // full path of the kept archive
   std::set<std::string> Folders;    // full paths of folders found or made
+  bool KeptReused = false;          // the last archive opened was the kept one
+  bool StaleFailure = false;
+
+  // Notes a failure to make path when the folder it goes into is a remembered one.
+  void NoteFailureIn(const char* path);
 };
 
 #endif

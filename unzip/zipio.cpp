@@ -7,14 +7,10 @@
 ZIPINPUT::ZIPINPUT(ZIPREADER& reader, unsigned char* buffer) : Reader(reader), Buffer(buffer) {}
 
 bool ZIPINPUT::Seek(int64_t offset) {
-  if (offset < 0) {
-    // Park behind any real data so that the next read finds nothing.
-    BlockStart = 0;
-    BlockLength = 0;
-    Pos = 0;
-    Loaded = true;
-    return false;
-  }
+  // A negative offset parks the reader: reads find nothing until the next seek. The block
+  // stays as it is, so a seek back into it is still served from it.
+  Parked = offset < 0;
+  if (Parked) return false;
   if (Loaded && offset >= BlockStart && offset <= BlockStart + BlockLength) {
     Pos = static_cast<long>(offset - BlockStart);
     return true;
@@ -26,6 +22,7 @@ bool ZIPINPUT::Seek(int64_t offset) {
 }
 
 long ZIPINPUT::Peek(const unsigned char** data) {
+  if (Parked) return 0;
   while (!Loaded || Pos >= BlockLength) {
     if (Loaded) {
       if (BlockLength < ZIP_INBUFSIZE) return 0;  // the last block: end of the archive

@@ -37,6 +37,7 @@ private:
   long BlockLength = 0;
   long Pos = 0;
   bool Loaded = false;
+  bool Parked = false;  // a negative seek: nothing to read
 };
 
 // The compressed bytes of one member: exactly its stored size, then nothing.

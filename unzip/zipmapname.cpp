@@ -16,6 +16,8 @@ struct MAPPATH {
   size_t LongLength;
   size_t ShortLength;
   bool LongValid;
+  size_t FolderEnds[kComponentSize];  // length of the short form at each planned folder
+  size_t Folders;
 };
 
 void Say(ZIPHOST& host, const char* format, const char* a, const char* b = "") {
@@ -53,38 +55,64 @@ void Append(char* path, size_t* length, const char* component) {
 }
 
 // Adds a component to both forms; the short form takes the 8.3 form once the long one is
-// no longer a valid name.
-void Join(MAPPATH& mp, const char* component) {
+// no longer a valid name. used receives the component the short form took ("" for none).
+void Join(MAPPATH& mp, const char* component, char* used) {
   Append(mp.Long, &mp.LongLength, component);
   mp.LongValid = mp.LongValid && ComponentValid(component) && mp.LongLength <= kMaxPath;
-  char shortForm[16];
-  if (!mp.LongValid) ZipShortComponent(component, shortForm);
-  const char* use = mp.LongValid ? component : shortForm;
-  if (*use) Append(mp.Short, &mp.ShortLength, use);
+  if (mp.LongValid) {
+    snprintf(used, kComponentSize, "%s", component);
+  } else {
+    ZipShortComponent(component, used);
+  }
+  if (*used) Append(mp.Short, &mp.ShortLength, used);
 }
 
-ZIPMAPRESULT Folder(ZIPHOST& host, MAPPATH& mp, const char* component, const char* name) {
+ZIPMAPRESULT RefuseDevice(ZIPHOST& host, const char* name, const char* component) {
+  Say(host, "mapname:  %s names the device %s; not extracted\n", name, component);
+  return ZIPMAP_FAILED;
+}
+
+// The component written to must itself stay inside: an 8.3 form can end up as blanks and a
+// dot where the long component had more.
+bool UsedClimbs(const char* used) { return Climbs(used) || strcmp(used, ".") == 0; }
+
+// Adds a folder component to the plan; folders are made only once the whole name passed.
+ZIPMAPRESULT PlanFolder(ZIPHOST& host, MAPPATH& mp, const char* component, const char* name) {
   if (!*component || strcmp(component, ".") == 0) return ZIPMAP_FILE;
+  char used[kComponentSize];
   if (Climbs(component)) return Refuse(host, name);
-  Join(mp, component);
+  Join(mp, component, used);
+  if (UsedClimbs(used)) return Refuse(host, name);
+  if (ZipDeviceName(used)) return RefuseDevice(host, name, used);
   if (mp.ShortLength >= kMaxPath) {
     Say(host, "checkdir error:  path too long: %s\n", mp.Short);
     return ZIPMAP_FAILED;
   }
-  ZIPPATHKIND kind = host.Kind(mp.Short);
-  if (kind == ZIPPATH_FILE) {
-    Say(host, "checkdir error:  %s exists but is not directory\n                 unable to process %s.\n",
-        mp.Short, name);
-    return ZIPMAP_FAILED;
-  }
-  if (kind == ZIPPATH_MISSING && !host.MakeFolder(mp.Short)) {
-    Say(host, "checkdir error:  can't create %s\n                 unable to process %s.\n", mp.Short, name);
-    return ZIPMAP_FAILED;
+  if (*used) mp.FolderEnds[mp.Folders++] = mp.ShortLength;
+  return ZIPMAP_FILE;
+}
+
+// Finds or makes each planned folder, outermost first.
+ZIPMAPRESULT MakeFolders(ZIPHOST& host, MAPPATH& mp, const char* name) {
+  for (size_t i = 0; i < mp.Folders; i++) {
+    char folder[kBuildSize];
+    memcpy(folder, mp.Short, mp.FolderEnds[i]);
+    folder[mp.FolderEnds[i]] = 0;
+    ZIPPATHKIND kind = host.Kind(folder);
+    if (kind == ZIPPATH_FILE) {
+      Say(host, "checkdir error:  %s exists but is not directory\n                 unable to process %s.\n",
+          folder, name);
+      return ZIPMAP_FAILED;
+    }
+    if (kind == ZIPPATH_MISSING && !host.MakeFolder(folder)) {
+      Say(host, "checkdir error:  can't create %s\n                 unable to process %s.\n", folder, name);
+      return ZIPMAP_FAILED;
+    }
   }
   return ZIPMAP_FILE;
 }
 
-ZIPMAPRESULT Final(ZIPHOST& host, MAPPATH& mp, const char* component, char* path) {
+ZIPMAPRESULT Final(ZIPHOST& host, MAPPATH& mp, const char* component, const char* name, char* path) {
   size_t separator = SeparatorLength(mp.Short, mp.ShortLength);
   size_t length = strlen(component);
   bool valid = mp.LongValid && ComponentValid(component) &&
@@ -102,6 +130,8 @@ ZIPMAPRESULT Final(ZIPHOST& host, MAPPATH& mp, const char* component, char* path
   if (take > room) take = room;
   memcpy(path + at, use, take);
   path[at + take] = 0;
+  if (!*use || UsedClimbs(path + at)) return Refuse(host, name);
+  if (ZipDeviceName(path + at)) return RefuseDevice(host, name, path + at);
   if (take < strlen(use)) {
     char full[kBuildSize];
     snprintf(full, sizeof full, "%s%s%s", mp.Short, separator ? "/" : "", use);
@@ -116,19 +146,24 @@ bool OnlyDigits(const char* s) {
   return *s == 0;
 }
 
+// "[" and "]" have no place in 8.3 names; the rest Windows refuses in any name (the long
+// form is given up for them, so they must not reach the short one either).
+bool ShortFormRefuses(char c) { return static_cast<unsigned char>(c) < 0x20 || strchr("[]*?<>|\":", c); }
+
 bool Kept(unsigned char c) { return (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c <= 0xFE); }
 
 }  // namespace
 
 ZIPMAPRESULT ZipMapName(ZIPHOST& host, const char* destination, const char* name, char* path) {
-  if (name[0] == '/' || (isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':'))
-    return Refuse(host, name);
+  // A drive letter needs no refusal: its ":" becomes "_" like any other.
+  if (name[0] == '/') return Refuse(host, name);
   MAPPATH mp;
   mp.LongLength = mp.ShortLength = strlen(destination);
   if (mp.LongLength > kMaxPath) return ZIPMAP_FAILED;
   memcpy(mp.Long, destination, mp.LongLength + 1);
   memcpy(mp.Short, destination, mp.LongLength + 1);
   mp.LongValid = true;
+  mp.Folders = 0;
   const bool fat = strchr(name, ' ') && host.IsFatVolume(name);
   char component[kComponentSize];
   size_t n = 0;
@@ -141,7 +176,7 @@ ZIPMAPRESULT ZipMapName(ZIPHOST& host, const char* destination, const char* name
     } else if (c == '/') {
       component[n] = 0;
       n = 0;
-      if (Folder(host, mp, component, name) == ZIPMAP_FAILED) return ZIPMAP_FAILED;
+      if (PlanFolder(host, mp, component, name) == ZIPMAP_FAILED) return ZIPMAP_FAILED;
       continue;
     } else if (c == ';' && OnlyDigits(s + 1)) {
       break;
@@ -153,13 +188,17 @@ ZIPMAPRESULT ZipMapName(ZIPHOST& host, const char* destination, const char* name
     if (n < kComponentSize - 1) component[n++] = static_cast<char>(c);
   }
   component[n] = 0;
-  if (n == 0 && name[0] && name[strlen(name) - 1] == '/') return ZIPMAP_FOLDER;
+  if (n == 0 && name[0] && name[strlen(name) - 1] == '/') {
+    ZIPMAPRESULT made = MakeFolders(host, mp, name);
+    return made == ZIPMAP_FAILED ? made : ZIPMAP_FOLDER;
+  }
   if (Climbs(component) || strcmp(component, ".") == 0) return Refuse(host, name);
   if (n == 0) {
     Say(host, "mapname:  conversion of %s failed\n", name);
     return ZIPMAP_FAILED;
   }
-  return Final(host, mp, component, path);
+  if (Final(host, mp, component, name, path) == ZIPMAP_FAILED) return ZIPMAP_FAILED;
+  return MakeFolders(host, mp, name);
 }
 
 void ZipShortComponent(const char* component, char* out) {
@@ -171,7 +210,7 @@ void ZipShortComponent(const char* component, char* out) {
   }
   if (component[0] == '.') work[n++] = '_';
   for (const char* s = component; *s && n < kComponentSize; s++)
-    work[n++] = (*s == '[' || *s == ']') ? '_' : *s;
+    work[n++] = ShortFormRefuses(*s) ? '_' : *s;
   work[n] = 0;
   char* lastDot = strrchr(work, '.');
   for (char* s = work; *s; s++)
@@ -192,4 +231,21 @@ void ZipShortComponent(const char* component, char* out) {
     }
   }
   snprintf(out, 13, "%.8s", work);
+}
+
+// Windows takes these names for devices whatever extension follows and whatever dots and
+// blanks end them ("nul .txt", "aux.h", "com1.."); the digits include the superscripts of
+// the ANSI code page.
+bool ZipDeviceName(const char* component) {
+  size_t n = strcspn(component, ".");
+  while (n > 0 && component[n - 1] == ' ') n--;
+  char base[8];
+  if (n < 3 || n >= sizeof base) return false;
+  for (size_t i = 0; i < n; i++) base[i] = static_cast<char>(toupper(static_cast<unsigned char>(component[i])));
+  base[n] = 0;
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const char* device : kDevices)
+    if (strcmp(base, device) == 0) return true;
+  return n == 4 && (strncmp(base, "COM", 3) == 0 || strncmp(base, "LPT", 3) == 0) &&
+         strchr("0123456789\xB9\xB2\xB3", base[3]);
 }

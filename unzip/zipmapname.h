@@ -3,8 +3,11 @@
 //
 // Two forms of the path grow side by side: the long form, and the short form that is
 // written to, which takes 8.3 components once the long form stops being a valid name.
-// Names that would leave the destination folder (a ".." component, a leading "/", a drive
-// letter, or a separator smuggled in through the 0x16 escape) are refused.
+// Names that would leave the destination folder (a ".." component, a leading "/", or a
+// separator smuggled in through the 0x16 escape) are refused, and so are names with a
+// component that Windows opens as a device. The checks look at the component that is written
+// to, short form included, and cover the whole name before its first folder is made. A drive
+// letter's ":" becomes "_" like any other ("c:/x" is written as "c_/x").
 #ifndef ZOLAN_ZIPMAPNAME_H
 #define ZOLAN_ZIPMAPNAME_H
 
@@ -23,7 +26,11 @@ enum ZIPMAPRESULT {
 // trailing "/". path receives ZIP_PATHSIZE bytes at most.
 ZIPMAPRESULT ZipMapName(ZIPHOST& host, const char* destination, const char* name, char* path);
 
-// The 8.3 form of one path component (out: at least 13 bytes); empty for ".".
+// The 8.3 form of one path component (out: at least 13 bytes); empty for ".". Characters
+// Windows refuses in names become "_".
 void ZipShortComponent(const char* component, char* out);
+
+// True when Windows opens a device for the component (CON, NUL, COM1, "aux.h", ...).
+bool ZipDeviceName(const char* component);
 
 #endif

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "unzip/zipdecoders.h"
@@ -106,10 +107,14 @@ bool ZIPEXTRACTOR::Selected(const ZIPCENTRAL& r) {
 // resumes behind it.
 void ZIPEXTRACTOR::ExtractRun() {
   Input->Seek(DirectoryStart);
+  LocalOffsets.clear();
+  LocalOffsets.reserve(Entries);
   for (unsigned done = 0; done < Entries;) {
     unsigned count = Entries - done < ZIP_BATCH ? Entries - done : ZIP_BATCH;
-    for (unsigned i = 0; i < count; i++)
+    for (unsigned i = 0; i < count; i++) {
       if (!ReadCentral(Batch[i], done + i + 1)) return;
+      LocalOffsets.push_back(Batch[i].LocalOffset);
+    }
     int64_t resume = Input->Tell();
     for (unsigned i = 0; i < count; i++)
       if (Selected(Batch[i])) ExtractMember(Batch[i], done + i + 1);
@@ -140,8 +145,23 @@ bool ZIPEXTRACTOR::SeekLocalHeader(const ZIPCENTRAL& r, unsigned number, unsigne
 }
 
 void ZIPEXTRACTOR::ExtractMember(const ZIPCENTRAL& r, unsigned number) {
+  // Records that share a local header would write its data once per record, far beyond
+  // what the listing promised.
+  auto earlier = LocalOffsets.begin() + (number - 1);
+  if (std::find(LocalOffsets.begin(), earlier, r.LocalOffset) != earlier) {
+    Say("file #%u:  %s uses the local header of an earlier member; not extracted\n", number, r.Name);
+    Raise(2);
+    return;
+  }
   unsigned char h[kLocalSize];
   if (!SeekLocalHeader(r, number, h)) return;
+  if (!(ZipGet16(h + 6) & 8) && (ZipGet32(h + 18) != r.CompressedSize || ZipGet32(h + 22) != r.Size)) {
+    Say("file #%u:  %s has sizes %lu/%lu in its local header, %lu/%lu in the directory; not extracted\n", number,
+        r.Name, static_cast<unsigned long>(ZipGet32(h + 18)), static_cast<unsigned long>(ZipGet32(h + 22)),
+        static_cast<unsigned long>(r.CompressedSize), static_cast<unsigned long>(r.Size));
+    Raise(2);
+    return;
+  }
   unsigned method = ZipGet16(h + 8);
   if (!Supported(method) || method == 7) {
     Say("   skipping: %-22s  compression method %u\n", r.Name, method);
@@ -161,18 +181,17 @@ void ZIPEXTRACTOR::ExtractMember(const ZIPCENTRAL& r, unsigned number) {
 
 void ZIPEXTRACTOR::WriteMember(const ZIPCENTRAL& r, const unsigned char* h, const char* path) {
   unsigned flags = ZipGet16(h + 6), method = ZipGet16(h + 8);
-  bool descriptor = (flags & 8) != 0;
-  uint32_t crc = descriptor ? r.Crc : ZipGet32(h + 14);
-  uint32_t compressed = descriptor ? r.CompressedSize : ZipGet32(h + 18);
-  uint32_t size = descriptor ? r.Size : ZipGet32(h + 22);
+  // The sizes agree with the local header's unless a data descriptor follows; output stops
+  // at the size the listing promised either way.
+  uint32_t crc = (flags & 8) ? r.Crc : ZipGet32(h + 14);
   std::unique_ptr<ZIPWRITER> file = Host.CreateOutput(path, r.Attributes & 0xFF);
   if (!file) {
     Say("error:  cannot create %s\n", path);
     Raise(50);
     return;
   }
-  ZIPDATA data(*Input, compressed);
-  ZIPOUTPUT out(OutBuffer, file.get(), size);
+  ZIPDATA data(*Input, r.CompressedSize);
+  ZIPOUTPUT out(OutBuffer, file.get(), r.Size);
   int rc = Decompress(method, flags, data, out);
   out.Finish();
   if (out.Failed()) {

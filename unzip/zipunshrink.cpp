@@ -7,25 +7,63 @@ namespace {
 const unsigned kCodes = 8192;      // 13-bit codes
 const unsigned kControl = 256;     // followed by 1 (wider codes) or 2 (partial clear)
 const unsigned kFirstFree = 257;
+const unsigned kWords = kCodes / 64;
 
+// A partial clear frees the leaves: the dynamic codes no other code extends. The table
+// keeps them in a list, and the free codes in a bit set, so that a clear costs what it
+// frees and finding the lowest free code a few words: a stream of clears alone would
+// otherwise cost a scan of the whole table each.
 struct SHRINKTABLE {
-  int16_t Parent[kCodes];   // code of the string without its last byte; -1 for literals
-  uint8_t Value[kCodes];    // last byte of the string
+  int16_t Parent[kCodes];     // code of the string without its last byte; -1 for literals
+  uint8_t Value[kCodes];      // last byte of the string
   uint8_t InUse[kCodes];
-  uint8_t Stack[kCodes];    // a string spelled backwards; scratch marks while clearing
+  uint8_t Stack[kCodes];      // a string spelled backwards
+  uint16_t Children[kCodes];  // codes in use whose parent is this (dynamic) code
+  int16_t LeafAt[kCodes];     // index in Leaves; -1 when not a leaf
+  uint16_t Leaves[kCodes];
+  unsigned LeafCount;
+  uint64_t Free[kWords];      // one bit per code: free for a new string
 };
+
+void SetFree(SHRINKTABLE* t, unsigned c, bool free) {
+  uint64_t bit = uint64_t(1) << (c % 64);
+  if (free) t->Free[c / 64] |= bit;
+  else t->Free[c / 64] &= ~bit;
+}
 
 void InitTable(SHRINKTABLE* t) {
   for (unsigned c = 0; c < kCodes; c++) {
     t->Parent[c] = -1;
     t->Value[c] = static_cast<uint8_t>(c);
     t->InUse[c] = c <= kControl;
+    t->Children[c] = 0;
+    t->LeafAt[c] = -1;
   }
+  t->LeafCount = 0;
+  for (unsigned w = 0; w < kWords; w++) t->Free[w] = 0;
+  for (unsigned c = kFirstFree; c < kCodes; c++) SetFree(t, c, true);
 }
 
+// The lowest free code from "from" on; kCodes when there is none.
 unsigned NextFree(const SHRINKTABLE* t, unsigned from) {
-  while (from < kCodes && t->InUse[from]) from++;
-  return from;
+  for (unsigned w = from / 64; w < kWords; w++) {
+    uint64_t bits = t->Free[w];
+    if (w == from / 64) bits &= ~uint64_t(0) << (from % 64);
+    if (bits) return w * 64 + static_cast<unsigned>(__builtin_ctzll(bits));
+  }
+  return kCodes;
+}
+
+void AddLeaf(SHRINKTABLE* t, unsigned c) {
+  t->LeafAt[c] = static_cast<int16_t>(t->LeafCount);
+  t->Leaves[t->LeafCount++] = static_cast<uint16_t>(c);
+}
+
+void RemoveLeaf(SHRINKTABLE* t, unsigned c) {
+  unsigned last = t->Leaves[--t->LeafCount];
+  t->Leaves[t->LeafAt[c]] = static_cast<uint16_t>(last);
+  t->LeafAt[last] = t->LeafAt[c];
+  t->LeafAt[c] = -1;
 }
 
 // Spells the string of code into the end of Stack; its first index, or -1 when the code is
@@ -41,22 +79,35 @@ int Expand(SHRINKTABLE* t, unsigned code) {
   return top;
 }
 
-// Frees every dynamic code that no other code extends.
+// Frees every dynamic code that no other code extends. A parent left without children by
+// this clear becomes a leaf for the next one.
 void PartialClear(SHRINKTABLE* t) {
-  uint8_t* isParent = t->Stack;
-  for (unsigned c = 0; c < kCodes; c++) isParent[c] = 0;
-  for (unsigned c = kFirstFree; c < kCodes; c++)
-    if (t->InUse[c] && t->Parent[c] >= static_cast<int>(kFirstFree)) isParent[t->Parent[c]] = 1;
-  for (unsigned c = kFirstFree; c < kCodes; c++)
-    if (!isParent[c]) t->InUse[c] = 0;
+  unsigned count = t->LeafCount, parents = 0;
+  for (unsigned i = 0; i < count; i++) {
+    unsigned c = t->Leaves[i];
+    t->InUse[c] = 0;
+    t->LeafAt[c] = -1;
+    SetFree(t, c, true);
+    int parent = t->Parent[c];
+    if (parent >= static_cast<int>(kFirstFree) && --t->Children[parent] == 0 && t->InUse[parent])
+      t->Leaves[count + parents++] = static_cast<uint16_t>(parent);
+  }
+  t->LeafCount = 0;
+  for (unsigned i = 0; i < parents; i++) AddLeaf(t, t->Leaves[count + i]);
 }
 
+// The parent may be a code a clear has freed: the new code still counts as its child, as
+// it would when the parent is taken again.
 void AddCode(SHRINKTABLE* t, unsigned* nextFree, unsigned parent, uint8_t value) {
   if (*nextFree >= kCodes) return;  // table full until the next partial clear
-  t->Parent[*nextFree] = static_cast<int16_t>(parent);
-  t->Value[*nextFree] = value;
-  t->InUse[*nextFree] = 1;
-  *nextFree = NextFree(t, *nextFree + 1);
+  unsigned c = *nextFree;
+  t->Parent[c] = static_cast<int16_t>(parent);
+  t->Value[c] = value;
+  t->InUse[c] = 1;
+  SetFree(t, c, false);
+  if (t->Children[c] == 0) AddLeaf(t, c);
+  if (parent >= kFirstFree && t->Children[parent]++ == 0 && t->LeafAt[parent] >= 0) RemoveLeaf(t, parent);
+  *nextFree = NextFree(t, c + 1);
 }
 
 bool Control(ZIPBITS& bits, SHRINKTABLE* t, int* width, unsigned* nextFree) {

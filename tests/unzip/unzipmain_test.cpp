@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ TEST(UnzipMain, ResultCodesOfBothVectors) {
       {"skips.zip", "method9.txt", 1},
       {"skips.zip", "version45.txt", 1},
       {"cdretry.zip", nullptr, 2},           // directory found only at its stored offset
+      {"overstated.zip", "plain.txt", 2},    // members found only at their stored offsets
+      {"badcomment.zip", nullptr, 1},        // comment runs past the end
       {"missingbytes.zip", nullptr, 2},
       {"members250.zip", nullptr, 2},        // does not fit the entry table
       {"name150.zip", nullptr, 2},
@@ -169,14 +172,50 @@ TEST(UnzipMain, NamesOnDisk) {
   EXPECT_FALSE(PathExists(folder + "\\mylabel"));
 }
 
-TEST(UnzipMain, NamesLeavingTheDestinationAreRefused) {
+// Everything below the folder, relative, with "/" between components.
+std::set<std::string> Tree(const std::string& folder) {
+  std::set<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    found.insert(fs::relative(e.path(), folder).generic_string());
+  return found;
+}
+
+// Each hostile member alone, then all of them at once: refused names create nothing (not
+// even the folders before the refused component), and what is written stays below the
+// destination and is what the listing promised.
+TEST(UnzipMain, HostileNamesAndSizes) {
+  struct CASE {
+    const char* member;
+    int code;
+  } cases[] = {
+      {"../up.txt", 2}, {"/root.txt", 2}, {"/back.txt", 2}, {"a/../../up2.txt", 2}, {"dots/.. /x.txt", 2},
+      {"esc\x16/../x.txt", 2},
+      {"safe.txt", 0},
+      {"b:c.txt", 0},       // ":" maps to "_"; the result stays inside
+      {"c:/drive.txt", 0},
+      // devices, bare, with an extension, with trailing dots or blanks, as a folder
+      {"aux.h", 2}, {"nul.txt", 2}, {"con", 2}, {"prn.", 2}, {"com1", 2}, {"lpt9.log", 2}, {"conin$", 2},
+      {"conout$", 2}, {"clock$", 2}, {"nul .txt", 2}, {"aux..", 2}, {"aux  ", 2}, {"dev/aux/x.txt", 2},
+      {"com1/x.txt", 2}, {"com\xb9", 2},
+      {"a*/        x./f.txt", 2},  // short forms: "a_", then a blank name
+      {"big.txt", 2},    // local header and listing disagree on the size
+      {"twice.txt", 2},  // a second record for the local header of safe.txt
+  };
+  const std::set<std::string> written = {"inner", "inner/safe.txt", "inner/b_c.txt", "inner/c_",
+                                         "inner/c_/drive.txt"};
   std::string parent = SCRATCH("scratch\\hostile").Dir();
   std::string folder = parent + "\\inner";
-  EXPECT_EQ(Extract(Fixture("hostile.zip"), "*", folder), 2);
+  for (const CASE& c : cases) EXPECT_EQ(Extract(Fixture("hostile.zip"), c.member, folder), c.code) << c.member;
+  // A path too long for its long form takes short forms, the second one blank.
+  EXPECT_EQ(Extract(Fixture("shortblank.zip"), "*", folder), 2);
+  EXPECT_EQ(Tree(parent), written);
   EXPECT_EQ(ReadFileBytes(folder + "\\safe.txt"), "safe");
-  int files = 0;
-  for (const auto& e : fs::recursive_directory_iterator(parent)) files += e.is_regular_file();
-  EXPECT_EQ(files, 1);  // safe.txt alone: nothing above the folder, nothing below it
+  EXPECT_EQ(ReadFileBytes(folder + "\\b_c.txt"), "letter colon");
+
+  parent = SCRATCH("scratch\\hostileall").Dir();
+  folder = parent + "\\inner";
+  EXPECT_EQ(Extract(Fixture("hostile.zip"), "*", folder), 2);
+  EXPECT_EQ(Tree(parent), written);
   EXPECT_FALSE(PathExists("C:\\drive.txt"));
   EXPECT_FALSE(PathExists("C:\\root.txt"));
 }
@@ -222,6 +261,38 @@ TEST(UnzipMain, ListingFillsTheTable) {
   EXPECT_EQ(gUnzipTable.Count, 249);
   EXPECT_STREQ(gUnzipTable.Names[248], "m248.txt");
   EXPECT_STREQ(gUnzipTable.Names[249], "");
+  // A listing that finds no member, or no archive, leaves an empty table.
+  for (const char* archive : {"empty.zip", "nosuch.zip"}) {
+    ASSERT_EQ(List(Fixture("members249.zip")), 0);
+    EXPECT_NE(List(Fixture(archive)), 0) << archive;
+    EXPECT_EQ(gUnzipTable.Count, 0) << archive;
+    EXPECT_EQ(gUnzipTable.Total, 0u) << archive;
+    EXPECT_STREQ(gUnzipTable.Names[0], "") << archive;
+  }
+}
+
+// The directory is read in batches of 64 records: every batch's members come out.
+TEST(UnzipMain, MembersOfEveryBatch) {
+  std::string folder = SCRATCH("scratch\\batches").Dir();
+  ASSERT_EQ(Extract(Fixture("members249.zip"), "*", folder), 0);
+  for (int i = 0; i < 249; i++) {
+    char name[16];
+    snprintf(name, sizeof name, "\\m%03d.txt", i);
+    EXPECT_EQ(ReadFileBytes(folder + name), std::to_string(i)) << name;
+  }
+}
+
+// Device names open character devices, a pipe's name its client end: nothing but a disk
+// file takes a member's bytes.
+TEST(UnzipMain, OutputThatIsNoDiskFileIsRefused) {
+  std::string folder = SCRATCH("scratch\\devices").Dir();
+  const char* pipeName = "\\\\.\\pipe\\zolan-unzip-test";
+  HANDLE pipe = CreateNamedPipeA(pipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  WIN32ZIPHOST host;
+  for (std::string path : {folder + "\\nul.txt", folder + "\\aux.h", folder + "\\com1", std::string(pipeName)})
+    EXPECT_EQ(host.CreateOutput(path.c_str(), 0x20), nullptr) << path;
+  CloseHandle(pipe);
 }
 
 }  // namespace

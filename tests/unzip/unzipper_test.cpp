@@ -11,6 +11,7 @@
 
 #include "foundation/approot.h"
 #include "foundation/zolan.h"
+#include "support/assertrecorder.h"
 #include "support/languagelibrary.h"
 #include "support/windriver.h"
 #include "unziptest.h"
@@ -85,6 +86,10 @@ TEST(Unzipper, ExtractFileResults) {
       {"skips.zip", "method9.txt", 0, nullptr},
       {"skips.zip", "version45.txt", 0, nullptr},
       {"badcrc.zip", "crc.txt", 0, "crc.txt"},
+      {"hostile.zip", "b:c.txt", 1, "b_c.txt"},
+      {"members249.zip", "m000.txt", 1, "m000.txt"},
+      {"members249.zip", "m064.txt", 1, "m064.txt"},  // first of the second batch
+      {"members249.zip", "m248.txt", 1, "m248.txt"},
   };
   for (const CASE& c : cases) {
     UNZIPPER zip(Fixture(c.archive).c_str(), "<NULL>", "<NULL>");
@@ -97,7 +102,42 @@ TEST(Unzipper, ExtractFileResults) {
   EXPECT_EQ(ReadFileBytes(folder + "\\file[1].txt"), "bracket");
   EXPECT_FALSE(PathExists(folder + "\\nothere.txt"));
   EXPECT_FALSE(PathExists(folder + "\\encrypted.txt"));
+  EXPECT_EQ(ReadFileBytes(folder + "\\m248.txt"), "248");
   EXPECT_TRUE(ASSERTIONS::Raised().empty());
+}
+
+// A device name is refused before the lists are looked at: the device "exists", so a
+// protected-files pattern would otherwise leave it alone and report success.
+TEST(Unzipper, DeviceNamesAreRefused) {
+  ASSERTIONS assertions;  // a failed listing is recorded, not asked about
+  std::string folder = SCRATCH("scratch\\device").Dir();
+  for (const char* list : {"<NULL>", "*"}) {
+    UNZIPPER zip(Fixture("hostile.zip").c_str(), "<NULL>", list);
+    for (const char* member : {"nul.txt", "aux.h", "dev/aux/x.txt"})
+      EXPECT_EQ(zip.ExtractFile(member, folder.c_str()), 0) << list << " " << member;
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A failed run is repeated only when what the host remembered of earlier runs (here the
+// archive it keeps open since the listing) may have caused it; a member that fails on its
+// own merits runs, and is logged, once.
+TEST(Unzipper, FailuresOfTheMemberItselfAreNotRepeated) {
+  struct CASE {
+    const char* archive;
+    const char* member;
+  } cases[] = {
+      {"skips.zip", "encrypted.txt"}, {"badcrc.zip", "crc.txt"}, {"hostile.zip", "../up.txt"},
+      {"hostile.zip", "big.txt"},
+  };
+  ASSERTIONS assertions;
+  std::string folder = SCRATCH("scratch\\once").Dir();
+  for (const CASE& c : cases) {
+    UNZIPPER zip(Fixture(c.archive).c_str(), "<NULL>", "<NULL>");
+    LOGCAPTURE log("once.log");
+    EXPECT_EQ(zip.ExtractFile(c.member, folder.c_str()), 0) << c.member;
+    EXPECT_EQ(log.Text().find("repeated"), std::string::npos) << c.member;
+  }
 }
 
 TEST(Unzipper, CreatesTheDestinationChain) {
@@ -212,7 +252,7 @@ TEST(Unzipper, MemberAcrossReadAheadPiecesComesOutWhole) {
 }
 
 // Folders found by one ExtractFile call are not looked up again by the next; one removed in
-// between is made again.
+// between is made again, by the repeated run.
 TEST(Unzipper, FolderRemovedBetweenExtractionsIsMadeAgain) {
   std::string root = SCRATCH("scratch\\removed").Dir();
   std::string folder = root + "\\dest";
@@ -220,7 +260,9 @@ TEST(Unzipper, FolderRemovedBetweenExtractionsIsMadeAgain) {
   ASSERT_EQ(zip.ExtractFile("sub1/sub2/deep.txt", folder.c_str()), 1);
   for (const char* removed : {"\\dest\\sub1\\sub2", "\\dest"}) {
     fs::remove_all(root + removed);
+    LOGCAPTURE log("removed.log");
     EXPECT_EQ(zip.ExtractFile("sub1/sub2/deep.txt", folder.c_str()), 1) << removed;
+    EXPECT_NE(log.Text().find("repeated afresh"), std::string::npos) << removed;
     EXPECT_EQ(ReadFileBytes(folder + "\\sub1\\sub2\\deep.txt"), "deep") << removed;
   }
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include <windows.h>
 #include <zlib.h>
 
 #include "unzip/zipcrc.h"
@@ -62,6 +63,8 @@ TEST(ZipMapName, ShortComponentsFollowTheEightThreeRules) {
       {"a.b.c.txt", "a_b_c.txt"},
       {".profile", "_.pro"},
       {"[x].dat", "_x_.dat"},
+      {"a*b?.t|t", "a_b_.t_t"},  // what Windows refuses in names does not survive
+      {"        x.", "        ."},  // blanks and a dot: the name check must see this form
       {"longname_txt", "longname.txt"},  // the last "_" becomes the dot when that keeps more
       {"verylongname", "verylong"},
       {"ab_cdefghij", "ab_cdefg"},
@@ -73,6 +76,15 @@ TEST(ZipMapName, ShortComponentsFollowTheEightThreeRules) {
     ZipShortComponent(c.component, out);
     EXPECT_STREQ(out, c.shortForm) << c.component;
   }
+}
+
+TEST(ZipMapName, DeviceNames) {
+  for (const char* device : {"con", "PRN", "Aux.h", "nul.tar.gz", "nul .txt", "aux..", "aux  ", "com1", "LPT9.log",
+                             "com0", "com\xB9", "conin$", "CONOUT$", "clock$.dat"})
+    EXPECT_TRUE(ZipDeviceName(device)) << device;
+  for (const char* name : {"", "co", "console.txt", "com10", "com", "lpt", "auxiliary", "nul_", "_nul", " aux",
+                           "comA", "conin", "x.nul", "con$"})
+    EXPECT_FALSE(ZipDeviceName(name)) << name;
 }
 
 // Every length around the folding steps (16 and 64 bytes), any alignment, any start value
@@ -185,6 +197,21 @@ TEST(ZipCore, MemoryShortageGivesItsOwnCodes) {
     host.FailFrom = c.failFrom;
     EXPECT_EQ(RunExtract(host, c.member), c.code) << c.member;
   }
+}
+
+double ThreadSeconds() {
+  FILETIME creation, exit, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user);
+  return (static_cast<double>(user.dwHighDateTime) * 4294967296.0 + user.dwLowDateTime) / 1e7;
+}
+
+// A partial clear costs what it clears: 8 MiB of clears that free nothing take a fraction
+// of a second, not the minutes that scanning the whole code table each time would take.
+TEST(ZipCore, PartialClearsThatFreeNothingCostLittle) {
+  MEMZIPHOST host(ReadFileBytes(unziptest::Fixture("clears.zip")));
+  double start = ThreadSeconds();
+  EXPECT_EQ(RunExtract(host, "clears.bin"), 2);  // the data ends before its one byte
+  EXPECT_LT(ThreadSeconds() - start, 2.0);
 }
 
 // Corrupted archives: every run ends with a code of the table and writes only below "out".

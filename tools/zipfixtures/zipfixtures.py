@@ -58,6 +58,10 @@ class Member:
         self.needed_host = fields.get("needed_host", 0)
         self.attributes = fields.get("attributes", 0x20)
         self.crc = fields.get("crc", zlib.crc32(data))
+        self.central_size = fields.get("central_size", len(data))  # what the listing promises
+        self.shares = fields.get("shares")  # name of an earlier member whose local header it points at
+        if isinstance(self.shares, str):
+            self.shares = self.shares.encode("latin-1")
         self.payload = fields.get("payload")
         if self.payload is None:
             self.payload = compress(data, method, self.flags)
@@ -78,21 +82,27 @@ def compress(data, method, flags):
     return data  # methods the extractor skips: the bytes are never read
 
 
-def build(members, prefix=b"", between=b"", disk=(0, 0)):
+def build(members, prefix=b"", between=b"", disk=(0, 0), offset_delta=0, comment_length=0):
     """An archive; prefix goes in front without moving the stored offsets (as a
-    self-extracting stub does), between goes between the directory and the end record."""
+    self-extracting stub does), between goes between the directory and the end record.
+    offset_delta moves the directory offset the end record states; comment_length is the
+    comment length it states (no comment follows)."""
     body = bytearray()
     central = bytearray()
+    offsets = {}
     for m in members:
-        offset = len(body)
-        local = struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", m.needed | (m.needed_host << 8), m.flags,
-                            m.method, DOS_TIME, DOS_DATE, m.crc, len(m.payload), len(m.data), len(m.name), 0)
-        body += local + m.name + m.payload
+        if m.shares is not None:
+            offset = offsets[m.shares]
+        else:
+            offset = offsets[m.name] = len(body)
+            local = struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", m.needed | (m.needed_host << 8), m.flags,
+                                m.method, DOS_TIME, DOS_DATE, m.crc, len(m.payload), len(m.data), len(m.name), 0)
+            body += local + m.name + m.payload
         central += struct.pack("<4sBBBBHHHHIIIHHHHHII", b"PK\x01\x02", 20, m.host, m.needed, m.needed_host,
-                               m.flags, m.method, DOS_TIME, DOS_DATE, m.crc, len(m.payload), len(m.data),
+                               m.flags, m.method, DOS_TIME, DOS_DATE, m.crc, len(m.payload), m.central_size,
                                len(m.name), 0, 0, 0, 0, m.attributes, offset) + m.name
     end = struct.pack("<4sHHHHIIH", b"PK\x05\x06", disk[0], disk[1], len(members), len(members),
-                      len(central), len(body), 0)
+                      len(central), len(body) + offset_delta, comment_length)
     return prefix + bytes(body) + bytes(central) + between + end
 
 
@@ -179,9 +189,21 @@ def main(folder):
     ]))
     write(folder, "hostile.zip", build([
         Member("../up.txt", b"x"), Member("/root.txt", b"x"), Member("\\back.txt", b"x"),
-        Member("C:/drive.txt", b"x"), Member("a/../../up2.txt", b"x"), Member("dots/.. /x.txt", b"x"),
-        Member(b"esc\x16/../x.txt", b"x"), Member("safe.txt", b"safe"),
+        Member("C:/drive.txt", b"drive"), Member("a/../../up2.txt", b"x"), Member("dots/.. /x.txt", b"x"),
+        Member(b"esc\x16/../x.txt", b"x"), Member("safe.txt", b"safe"), Member("b:c.txt", b"letter colon"),
+        # Windows devices, also with an extension and with trailing dots or blanks
+        *[Member(name, b"x") for name in ("AUX.H", "nul.txt", "con", "prn.", "com1", "lpt9.log", "conin$",
+                                          "conout$", "clock$", "nul .txt", "aux..", "aux  ", "dev/aux/x.txt",
+                                          "com1/x.txt", b"com\xb9")],
+        # "*" is no valid name character: the folders take their short forms
+        Member("a*/        x./f.txt", b"x"),
+        # the local header claims 200,000 bytes where the listing promises 1,000
+        Member("big.txt", bytes(200000), central_size=1000),
+        Member("twice.txt", b"safe", shares="safe.txt"),
     ]))
+    # A folder name too long for the long form of the path: the next component's short form
+    # is blank. Apart from hostile.zip, whose names all fit the entry table.
+    write(folder, "shortblank.zip", build([Member("a" * 230 + "/        x./f.txt", b"x")]))
     write(folder, "skips.zip", build([
         Member("encrypted.txt", b"secret", flags=1),
         Member("method7.txt", b"seven", method=7),
@@ -191,6 +213,8 @@ def main(folder):
     ]))
     write(folder, "prefixed.zip", build([plain], prefix=b"MZ" + b"\0" * 98))
     write(folder, "cdretry.zip", build([plain], between=b"JUNK" * 5))
+    write(folder, "overstated.zip", build([plain], offset_delta=50))
+    write(folder, "badcomment.zip", build([plain], comment_length=100))
     write(folder, "empty.zip", build([]))
     write(folder, "multidisk.zip", build([plain], disk=(2, 0)))
     write(folder, "lastdisk.zip", build([plain], disk=(1, 1)))
@@ -209,6 +233,14 @@ def main(folder):
     # The member claims more bytes than the archive has: both headers say 1,000,000.
     archive = archive.replace(struct.pack("<I", 3000) * 2, struct.pack("<I", 1000000) * 2)
     write(folder, "shortdata.zip", archive)
+    # A shrunk stream of nothing but partial clears (control code 256, then 2): 8 MiB
+    # that never produce a byte.
+    clears = zipcodecs.BitWriter()
+    for _ in range(4):
+        clears.bits(256, 9)
+        clears.bits(2, 9)
+    write(folder, "clears.zip", build([Member("clears.bin", b"x", method=1,
+                                              payload=clears.finish() * (8 * 1024 * 1024 // 9))]))
     write(folder, "members249.zip", build([Member("m%03d.txt" % i, b"%d" % i) for i in range(249)]))
     write(folder, "members250.zip", build([Member("m%03d.txt" % i, b"%d" % i) for i in range(250)]))
     write(folder, "name149.zip", build([Member("n" * 145 + ".txt", b"149")]))
