@@ -10,5 +10,7 @@
 #include "ids/setup.h"
 #include "ids/setupdialog.h"
 #include "ids/pages.h"
+#include "ids/links.h"
+#include "ids/copy.h"
 #include "ids/net.h"
 #endif

@@ -8,7 +8,6 @@ int PageWelcome(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->Run
 int PageLicense(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageDir(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageCopy(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
-int PageLinks(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageAdvertise(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageFinish(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 

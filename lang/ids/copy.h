@@ -1,0 +1,2 @@
+// Resource ids of the file installation: its texts.
+#pragma once
