@@ -7,7 +7,6 @@ namespace SETUP {
 int PageWelcome(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageLicense(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageDir(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
-int PageCopy(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageAdvertise(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 int PageFinish(SETUPDIALOGBOX* frame, DATADIALOG* /*page*/) { return frame->RunPage(); }
 

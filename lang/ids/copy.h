@@ -1,2 +1,2 @@
-// Resource ids of the file installation: its texts.
+// Resource ids of the file installation: the copy page and its texts.
 #pragma once
