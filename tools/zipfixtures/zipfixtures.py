@@ -63,6 +63,8 @@ class Member:
         if isinstance(self.shares, str):
             self.shares = self.shares.encode("latin-1")
         self.payload = fields.get("payload")
+        self.time = fields.get("time", DOS_TIME)     # MS-DOS time and date of the member
+        self.date = fields.get("date", DOS_DATE)
         if self.payload is None:
             self.payload = compress(data, method, self.flags)
 
@@ -96,10 +98,10 @@ def build(members, prefix=b"", between=b"", disk=(0, 0), offset_delta=0, comment
         else:
             offset = offsets[m.name] = len(body)
             local = struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", m.needed | (m.needed_host << 8), m.flags,
-                                m.method, DOS_TIME, DOS_DATE, m.crc, len(m.payload), len(m.data), len(m.name), 0)
+                                m.method, m.time, m.date, m.crc, len(m.payload), len(m.data), len(m.name), 0)
             body += local + m.name + m.payload
         central += struct.pack("<4sBBBBHHHHIIIHHHHHII", b"PK\x01\x02", 20, m.host, m.needed, m.needed_host,
-                               m.flags, m.method, DOS_TIME, DOS_DATE, m.crc, len(m.payload), m.central_size,
+                               m.flags, m.method, m.time, m.date, m.crc, len(m.payload), m.central_size,
                                len(m.name), 0, 0, 0, 0, m.attributes, offset) + m.name
     end = struct.pack("<4sHHHHIIH", b"PK\x05\x06", disk[0], disk[1], len(members), len(members),
                       len(central), len(body) + offset_delta, comment_length)

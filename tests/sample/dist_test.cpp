@@ -1,0 +1,195 @@
+// The sample product's distribution folder as the build assembles it: every file setup.exe
+// reads is there, "setup.fil" extracts through UNZIPPER to exactly the product's files, and
+// setup.cfg, in each language, names only files that the package installs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/hash.h"
+#include "foundation/stringarray.h"
+#include "foundation/strings.h"
+#include "platform/osys.h"
+#include "setup/setupdriver.h"
+#include "support/assertrecorder.h"
+#include "support/languagelibrary.h"
+#include "support/testfiles.h"
+#include "unzip/unzipper.h"
+
+namespace {
+
+const std::string kDist = ZOLAN_DIST_DIR;
+const std::string kSampleSource = ZOLAN_SOURCE_DIR "\\sample";
+const std::string kSamplePrograms = ZOLAN_BUILD_DIR "\\sample";
+
+// The members of setup.fil in installation order, with the file each must equal.
+struct MEMBER {
+  const char* name;
+  std::string source;
+};
+const std::vector<MEMBER> kMembers = {
+    {"zolanpad.exe", kSamplePrograms + "\\zolanpad.exe"},
+    {"service.exe", kSamplePrograms + "\\service.exe"},
+    {"zolanpad.htm", kSampleSource + "\\files\\zolanpad.htm"},
+    {"zolanpad.ini", kSampleSource + "\\files\\zolanpad.ini"},
+    {"welcome.zpd", kSampleSource + "\\files\\welcome.zpd"},
+    {"notes/dummy.tmp", kSampleSource + "\\files\\notes\\dummy.tmp"},
+};
+
+std::string WindowsPath(std::string member) {
+  for (char& c : member)
+    if (c == '/') c = '\\';
+  return member;
+}
+
+ULONGLONG LastWrite(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return ((ULONGLONG)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+std::vector<std::string> Tokens(const STRING& value, const char* separators) {
+  std::vector<std::string> tokens;
+  for (int i = 0;; i++) {
+    STRING t = value.GetToken(i, separators);
+    if (!t.NotNull()) break;
+    tokens.push_back(t.c_str() ? t.c_str() : "");
+  }
+  return tokens;
+}
+
+std::string Field(const std::string& entry, int n) {
+  STRING f = STRING(entry.c_str()).GetToken(n, ";");
+  return f.NotNull() && f.c_str() ? f.c_str() : "";
+}
+
+std::string Trimmed(std::string s) {
+  size_t a = s.find_first_not_of(" \t");
+  size_t b = s.find_last_not_of(" \t");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+TEST(SampleDist, HoldsEveryFileBesideSetup) {
+  for (const char* name : {"setup.exe", "setupenglish.dll", "setupgerman.dll", "setupfrench.dll", "setuphungarian.dll",
+                           "setup.fil"}) {
+    EXPECT_TRUE(PathExists(kDist + "\\" + name)) << name;
+  }
+  // The maker's files arrive unchanged (the licence texts in their code pages and line ends).
+  for (const char* name : {"setup.cfg", "advert.cfg", "LICENSE.TXT", "LIZENZ.TXT", "LICENSEFR.TXT"}) {
+    std::string shipped = ReadFileBytes(kDist + "\\" + name);
+    EXPECT_TRUE(shipped == ReadFileBytes(kSampleSource + "\\dist\\" + name)) << name << " differs from sample\\dist";
+    EXPECT_NE(shipped, "(missing)") << name;
+  }
+  HASH cfg;
+  ASSERT_TRUE(cfg.Load((kDist + "\\setup.cfg").c_str()));
+  EXPECT_TRUE(PathExists(kDist + "\\" + cfg["Advertise"].c_str()));
+  for (const std::string& name : Tokens(cfg["CopyToDest"], "|")) EXPECT_TRUE(PathExists(kDist + "\\" + name)) << name;
+}
+
+TEST(SampleDist, SetupFilExtractsToTheProductFiles) {
+  ASSERTRECORDER assertions;
+  SCRATCH target("extracted");
+  UNZIPPER zip(STRING((kDist + "\\setup.fil").c_str()), STRING("<NULL>"), STRING("<NULL>"));
+  char name[UNZIPTABLE_NAMESIZE];
+  std::vector<std::string> names;
+  unsigned long sum = 0;
+  for (unsigned long size = zip.GetFirstFile(name); name[0]; size = zip.GetNextFile(name)) {
+    names.push_back(name);
+    sum += size;
+    EXPECT_EQ(zip.ExtractFile(name, target.Dir().c_str()), 1) << name;
+  }
+  EXPECT_EQ(sum, zip.GetTotalSize());
+  EXPECT_EQ(assertions.Take(), "");
+
+  ASSERT_EQ(names.size(), kMembers.size());
+  for (size_t i = 0; i < kMembers.size(); i++) {
+    const MEMBER& m = kMembers[i];
+    EXPECT_EQ(names[i], m.name);
+    std::string extracted = target / WindowsPath(m.name);
+    std::string expected = ReadFileBytes(m.source);
+    EXPECT_NE(expected, "(missing)") << m.source;
+    EXPECT_TRUE(ReadFileBytes(extracted) == expected) << m.name << " differs from " << m.source;
+    // The member keeps its file's time (the archive holds it to two seconds).
+    ULONGLONG have = LastWrite(extracted), want = LastWrite(m.source);
+    EXPECT_LE(have > want ? have - want : want - have, 20000000ull) << m.name;
+  }
+}
+
+// Each language library's suffix picks the variants of setup.cfg; whatever the language,
+// every file the configuration names must be one the package installs.
+TEST(SampleDist, EveryLanguageNamesOnlyInstalledFiles) {
+  std::set<std::string> installed;
+  for (const MEMBER& m : kMembers) installed.insert(m.name);
+  HASH plain;
+  ASSERT_TRUE(plain.Load((kDist + "\\setup.cfg").c_str()));
+  for (const std::string& copied : Tokens(plain["CopyToDest"], "|")) installed.insert(copied);
+  // The uninstall entry and the uninstall link start the setup program in the installation
+  // folder, which needs at least two of its language libraries there to copy itself away.
+  for (const char* needed : {"setup.exe", "setupenglish.dll", "setupgerman.dll"}) EXPECT_EQ(installed.count(needed), 1u) << needed;
+  auto isInstalled = [&](const std::string& file) {
+    for (const std::string& name : installed)
+      if (lstrcmpiA(name.c_str(), file.c_str()) == 0) return true;
+    return false;
+  };
+
+  struct LANGUAGE {
+    const char* library;
+    int id;
+    const char* groupLinks;  // the program group's link names, in order
+  };
+  const LANGUAGE languages[] = {
+      {"setupenglish.dll", 9, "Zolan Pad|Welcome note|Zolan Pad help|Zolan Pad on the web"},
+      {"setupgerman.dll", 7, "Zolan Pad|Willkommensnotiz|Zolan Pad Hilfe|Zolan Pad im Web"},
+      {"setupfrench.dll", 12, "Zolan Pad|Note de bienvenue|Aide de Zolan Pad|Zolan Pad sur le Web"},
+      {"setuphungarian.dll", 14, "Zolan Pad|Welcome note|Zolan Pad help|Zolan Pad on the web"},
+  };
+  for (const LANGUAGE& lang : languages) {
+    SCOPED_TRACE(lang.library);
+    LanguageLibrary library(lang.library, lang.id);
+    ASSERT_TRUE(library.Loaded());
+    HASH cfg;
+    ASSERT_TRUE(cfg.Load((kDist + "\\setup.cfg").c_str()));
+    SETUP::LocalizeConfig(cfg, OSYS::GetStringFromResource(2980));
+
+    STRINGARRAY keys = cfg.GetKeys();
+    for (int i = 0; i < keys.Count(); i++) {
+      EXPECT_FALSE(keys.Get(i).Find(".")) << "variant left over: " << keys.Get(i).c_str();
+    }
+    for (const char* key : {"AppName", "AppVersion", "IniKey", "InstallPath", "WelcomeMsg", "FinishMsg", "StartmenuName"})
+      EXPECT_TRUE(cfg[key].NotEmpty()) << key;
+    EXPECT_EQ(std::string(cfg["WelcomeWarning"].Left(9).c_str()), "ShowOnly=");
+
+    std::string links;
+    bool desktopEntry = false;
+    for (const std::string& raw : Tokens(cfg["StartmenuOpts"], "|")) {
+      std::string entry = Trimmed(raw);
+      if (entry.empty()) continue;
+      links += (links.empty() ? "" : "|") + Field(entry, 0);
+      std::string target = Field(entry, 1);
+      if (target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0) continue;
+      desktopEntry |= target[0] == '*';
+      EXPECT_TRUE(isInstalled(target.substr(target.find_first_not_of("*#")))) << entry;
+      std::string icon = Field(entry, 3);
+      if (!icon.empty()) {
+        EXPECT_TRUE(isInstalled(icon.substr(0, icon.find(':')))) << entry;
+      }
+    }
+    EXPECT_EQ(links, lang.groupLinks);
+    EXPECT_TRUE(desktopEntry);
+
+    for (const std::string& entry : Tokens(cfg["FileTypes"], "|")) {
+      std::string command = Field(entry, 2), icon = Field(entry, 3);
+      EXPECT_TRUE(isInstalled(command.substr(0, command.find(' ')))) << entry;
+      EXPECT_TRUE(isInstalled(icon.substr(0, icon.find(',')))) << entry;
+      EXPECT_NE(Field(entry, 1).find('='), std::string::npos) << "no description: " << entry;
+    }
+    EXPECT_TRUE(isInstalled(cfg["UninstallIcon"].c_str()));
+    for (const char* list : {"AddToFirewall", "ProtectedFiles", "AskOverwrite"}) {
+      for (const std::string& entry : Tokens(cfg[list], "|")) EXPECT_TRUE(isInstalled(Field(entry, 0))) << list;
+    }
+  }
+}
+
+}  // namespace
