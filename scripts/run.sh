@@ -133,6 +133,10 @@ else
   done
   wait "$walker" || rc=$?
   shoot_pending
+  # The installer ends by opening the program group in the shell: the whole screen shows it.
+  sleep 3
+  import -window root "$shots/zz-desktop.png"
+  echo "Saved $shots/zz-desktop.png" >&2
   rm -f "$shots"/*.done "$shots/screen.png"
 fi
 echo "setup.exe ended with exit code $rc" >&2

@@ -16,6 +16,7 @@
 #include "support/assertrecorder.h"
 #include "support/languagelibrary.h"
 #include "support/testfiles.h"
+#include "support/windriver.h"
 #include "unzip/unzipper.h"
 
 namespace {
@@ -190,6 +191,32 @@ TEST(SampleDist, EveryLanguageNamesOnlyInstalledFiles) {
       for (const std::string& entry : Tokens(cfg[list], "|")) EXPECT_TRUE(isInstalled(Field(entry, 0))) << list;
     }
   }
+}
+
+// The product's service program, as the copy engine and the uninstaller call it: each call
+// is one line "argument<TAB>working folder" in service.log beside the program, in call order,
+// and every call answers 0 (for /STOP: stopped, so the setup restarts it).
+TEST(SampleService, LogsEachCallWithItsWorkingFolder) {
+  SCRATCH product("service");
+  SCRATCH elsewhere("service-elsewhere");
+  ASSERT_TRUE(CopyFileA((kSamplePrograms + "\\service.exe").c_str(), (product / "service.exe").c_str(), FALSE));
+  struct CALL {
+    const char* argument;
+    std::string folder;
+  };
+  const CALL calls[] = {{"/STOP", product.Dir()}, {"/START", product.Dir()}, {"/STOP", elsewhere.Dir()},
+                        {"/UNINSTALL", product.Dir()}};
+  std::string expected;
+  for (const CALL& call : calls) {
+    windriver::Process service;
+    ASSERT_TRUE(service.Start("\"" + (product / "service.exe") + "\" " + call.argument, call.folder.c_str()));
+    DWORD exitCode = 99;
+    ASSERT_TRUE(service.Wait(10000, &exitCode)) << call.argument;
+    EXPECT_EQ(exitCode, 0u) << call.argument;
+    expected += std::string(call.argument) + "\t" + call.folder + "\r\n";
+  }
+  EXPECT_EQ(ReadFileBytes(product / "service.log"), expected);
+  EXPECT_FALSE(elsewhere.Exists("service.log"));
 }
 
 }  // namespace

@@ -220,10 +220,18 @@ private:
     std::string caption = windriver::GetText(box);
     printf("Box: %s | %s\n", caption.c_str(), windriver::BoxText(box).c_str());
     Shoot(box, "box-" + Slug(caption));
-    // The default button, as Enter would press it.
+    // The default button, as Enter would press it; but a question that keeps coming back
+    // (a retry that keeps failing) gets No the third time.
     LRESULT def = SendTimed(box, DM_GETDEFID);
     int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
     if (!windriver::FindControl(box, id, "Button")) id = windriver::FindControl(box, IDYES, "Button") ? IDYES : IDOK;
+    std::string seen = caption + "|" + windriver::BoxText(box);
+    if (seen == lastBox) {
+      if (++lastBoxCount >= 3 && windriver::FindControl(box, IDNO, "Button")) id = IDNO;
+    } else {
+      lastBox = seen;
+      lastBoxCount = 1;
+    }
     printf("  pressing %d\n", id);
     windriver::PressButton(id)(box);
     windriver::WaitGone(box, 5000);
@@ -255,6 +263,8 @@ private:
   windriver::Process process;
   int pageCount = 0;
   int shotCount = 0;
+  std::string lastBox;
+  int lastBoxCount = 0;
 };
 
 }  // namespace
