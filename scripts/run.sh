@@ -2,7 +2,7 @@
 # Builds the x86_64 program with the sample product's distribution folder (setup.exe, the
 # language libraries, setup.cfg, setup.fil, the licence texts, the advertisement file) and
 # installs the sample, Zolan Pad, with the real wizard under wine, in a private wine prefix
-# inside the build tree.
+# inside the build tree (build/x86_64/run-wineprefix, made afresh on every run).
 #
 # With an X display ($DISPLAY) the wizard appears there and is yours to click through.
 # Without one it runs on a private Xvfb display, where tools/wizardwalk goes through every
@@ -38,7 +38,10 @@ cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 
 . "$root/scripts/wine-session.sh"
 trap wine_session_stop EXIT
-wine_session_start "$dir"
+# Interrupted or terminated: end through the EXIT trap, so no wine process stays behind.
+trap "exit 130" INT TERM
+# A prefix of its own: a test run in the same build tree may be using "wineprefix".
+wine_session_start "$dir" run-wineprefix
 
 # Cuts the screen to the rectangle in a ".rect" file that the walker wrote, saves it as
 # ".png" and answers with ".done".
@@ -141,4 +144,10 @@ else
 fi
 echo "setup.exe ended with exit code $rc" >&2
 report_installation
+# The installer ends by opening the program group: on the user's display, let the user try the
+# product before the session (and every window of it) ends.
+if [ "$drive" = 0 ] && [ -t 0 ]; then
+  echo "Press Enter to end the Wine session." >&2
+  read -r _ || true
+fi
 exit $rc

@@ -1,7 +1,9 @@
 # Sourced by the test and run scripts: a private wine prefix, an X display and a
 # persistent wineserver, all stopped again by wine_session_stop.
 #
-#   wine_session_start <build-dir>     sets WINEPREFIX, DISPLAY, HOME and friends
+#   wine_session_start <build-dir> [prefix-name]
+#                                      sets WINEPREFIX (<build-dir>/<prefix-name>, default
+#                                      "wineprefix"), DISPLAY, HOME and friends
 #   wine_session_stop
 
 wine_session_start() {
@@ -44,7 +46,9 @@ wine_session_start() {
     touch "$stamp"
   fi
   # Every run starts from a fresh copy of the template, so no run sees what another left.
-  export WINEPREFIX=$dir/wineprefix
+  # Sessions that may run at the same time (the tests and scripts/run.sh) use prefixes of
+  # their own names.
+  export WINEPREFIX=$dir/${2:-wineprefix}
   rm -rf "$WINEPREFIX"
   cp -a "$template" "$WINEPREFIX"
   rm -f "$WINEPREFIX"/.complete*
