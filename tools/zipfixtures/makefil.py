@@ -26,10 +26,10 @@ def dos_time_date(seconds):
             ((t.tm_year - 1980) << 9) | (t.tm_mon << 5) | t.tm_mday)
 
 
-def member(spec):
-    name, sep, path = spec.partition("=")
+def member(argument):
+    name, sep, path = argument.partition("=")
     if not sep or not name or not path:
-        sys.exit("makefil: expected <member>=<file>, got %r" % spec)
+        sys.exit("makefil: expected <member>=<file>, got %r" % argument)
     if name.startswith("/") or "\\" in name or ".." in name.split("/"):
         sys.exit("makefil: member names are relative and use \"/\": %r" % name)
     with open(path, "rb") as f:
@@ -42,7 +42,7 @@ def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
     archive = argv[1]
-    members = [member(spec) for spec in argv[2:]]
+    members = [member(a) for a in argv[2:]]
     names = [m.name.lower() for m in members]
     if len(set(names)) != len(names):
         sys.exit("makefil: a member name is given twice")
