@@ -155,6 +155,8 @@ void COPYPASS::RegisterFileTypes() {
     STRING entry = list.GetToken(n, "|");
     if (!entry.NotNull())
       break;
+    if (entry.IsEmpty())
+      continue;
     FILETYPE type;
     if (!ParseFileType(entry, &type)) {
       Logit("SETUP::ActualCopy FileTypes entry '%s' is incomplete\n", entry.c_str());

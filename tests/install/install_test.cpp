@@ -239,13 +239,21 @@ protected:
       Next();
     }
   }
-  // The copy page's box about a member that cannot be written, answered; "caption|text".
-  std::string AnswerRetry(int button) {
+  // The next box of the program (not the frame), once it shows; "caption|text" in *seen.
+  HWND WaitBox(std::string* seen) {
     HWND box = process.FindTopWindow(windriver::Query::Dialog().Except(Frame()), kTimeout);
-    if (!box) return "(no box)";
-    std::string seen = windriver::GetText(box) + "|" + windriver::BoxText(box);
+    *seen = box ? windriver::GetText(box) + "|" + windriver::BoxText(box) : "(no box)";
+    return box;
+  }
+  static void Answer(HWND box, int button) {
+    if (!box) return;
     windriver::PressButton(button)(box);
     windriver::WaitGone(box, 5000);
+  }
+  // The next box, answered; "caption|text".
+  std::string AnswerRetry(int button) {
+    std::string seen;
+    Answer(WaitBox(&seen), button);
     return seen;
   }
   std::string CancelWizard() {
@@ -428,7 +436,7 @@ TEST_F(Install, ProtectedAndAskedFilesInSetupFilButNotInCustomFil) {
   Archive("setup.fil", {{"user.cfg", "new user.cfg"}, {"asked.txt", "new asked.txt"},
                         {"declined.txt", "new declined.txt"}, {"fresh.cfg", "new fresh.cfg"}});
   Archive("custom.fil", {{"custom.cfg", "custom custom.cfg"}, {"asked.txt", "custom asked.txt"}});
-  Config("ProtectedFiles=x;*.cfg\r\nAskOverwrite=x;asked.txt|x;declined.txt;the declined file\r\n");
+  Config("ProtectedFiles=*.cfg;ignored\r\nAskOverwrite=asked.txt|declined.txt;the declined file\r\n");
   ASSERT_TRUE(Start());
   ASSERT_TRUE(Frame());
   Walk(kCopy);
@@ -478,9 +486,14 @@ TEST_F(Install, HeldMemberIsOfferedAgainUntilItCanBeWritten) {
   Walk(kCopy);
   std::string box = std::string("Zolan Setup|") + Replaced(kRetryText, "$FILE", "bin/prog.exe");
   EXPECT_EQ(AnswerRetry(IDYES), box);
-  EXPECT_EQ(AnswerRetry(IDYES), box);  // still held: asked again
-  held.Release();
+  // Still held: asked again. The file goes only while the third question shows, so that
+  // the retry cannot come before the release.
   EXPECT_EQ(AnswerRetry(IDYES), box);
+  std::string third;
+  HWND question = WaitBox(&third);
+  EXPECT_EQ(third, box);
+  held.Release();
+  Answer(question, IDYES);
   ASSERT_TRUE(windriver::WaitControl(Frame(), SETUPDIALOG_NEXT, "Button", kTimeout));
   Next();
   Walk();
@@ -527,10 +540,15 @@ TEST_F(Install, NoCopyCompleteMovesOnWithoutAClick) {
   Config("NoCopyComplete=1\r\n");
   ASSERT_TRUE(Start());
   ASSERT_TRUE(Frame());
-  Walk(kCopy);
-  HWND copyPage = page;
-  EXPECT_EQ(NextPage(), kLinks);  // no Next pressed on the copy page
-  EXPECT_FALSE(IsWindow(copyPage));
+  ASSERT_EQ(Walk(kFolder).back(), kFolder);
+  Next();
+  // Nothing is pressed until the links page shows (the copy page may come and go between
+  // two looks).
+  std::string step = NextPage();
+  if (step == kCopy) step = NextPage();
+  EXPECT_EQ(step, kLinks);
+  EXPECT_NE(HookCalls().find("NewSetupHook event=6 param=4 s1=window s2=window n=page obj=10781"), std::string::npos);
+  Next();
   Walk();
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(Installed("one.txt"), "1");
@@ -545,7 +563,9 @@ TEST_F(Install, WithoutIniKeyNoEntryButTheFileTypes) {
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(Installed("one.txt"), "1");
   EXPECT_EQ(StringValue(HKEY_CLASSES_ROOT, ".zit", ""), "ZitFile");
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"));
+  // Neither a key of its own nor values in the list's key itself.
+  EXPECT_EQ(StringValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", "UninstallPath"),
+            "(absent)");
   EXPECT_NE(Log().find("SETUP::ActualCopy no IniKey"), std::string::npos);
 }
 
