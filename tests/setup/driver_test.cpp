@@ -485,6 +485,12 @@ TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage
   for (int step = 1; step <= 7; step++) {
     std::string id = std::to_string(step);
     expected += "NewSetupHook event=5 param=" + id + " s1=window s2=window n=page obj=0\n";
+    // The copy thread's calls come while its page runs.
+    if (step == 4)
+      expected +=
+          "NewSetupHook event=7 param=0 s1=window s2=window n=0 obj=0\n"
+          "SetupHook code=8 text=C:\\Tools\\Product\n"
+          "NewSetupHook event=8 param=0 s1=window s2=window n=0 obj=0\n";
     expected += "NewSetupHook event=6 param=" + id + " s1=window s2=window n=page obj=" +
                 (step == 7 ? "0" : "10781") + "\n";
   }
