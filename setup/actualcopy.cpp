@@ -2,6 +2,7 @@
 #include "setup/actualcopy.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "foundation/zolan.h"
 #include "platform/osys.h"
@@ -22,6 +23,8 @@ const char kUninstallBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uni
 const char kServiceTitle[] = "Zolan Service-Control";
 const char kPublisher[] = "Zolan";
 const char kPublisherUrl[] = "https://www.zolan.example/";
+// Shortest time between two moves of the progress bar, in ms.
+const DWORD kProgressInterval = 50;
 
 bool AskRetry(const char* member) {
   STRING text = Text(IDS_COPY_RETRY);
@@ -239,17 +242,24 @@ bool ExtractArchive(const char* archive, const STRING& askOverwrite, const STRIN
   char member[UNZIPTABLE_NAMESIZE];
   unsigned long long done = zip.GetFirstFile(member);
   int shown = -1;
+  DWORD shownAt = 0;
   while (member[0]) {
     while (zip.ExtractFile(member, folder.c_str()) != 1) {
       Logit("SETUP::ActualCopy %s: %s cannot be extracted\n", archive, member);
       if (!AskRetry(member))
         return false;
     }
-    // A message to the page's thread per change of the percentage, not per member.
+    // Each position costs a repaint on the page's thread: the bar moves when the percentage
+    // changes, at most every kProgressInterval ms (and always to its end), which the eye
+    // cannot tell from every member. The position goes as a notification: the copy never
+    // waits for the page's thread to take it, and it stays in order with the messages sent
+    // later (the final 100), which a posted one would not.
     int percent = ProgressPercent(done, total);
-    if (progress && percent != shown) {
-      progress->SetPos(percent);
+    DWORD now = GetTickCount();
+    if (progress && percent != shown && (percent == 100 || shown < 0 || now - shownAt >= kProgressInterval)) {
+      SendNotifyMessageA(progress->Hwnd(), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
       shown = percent;
+      shownAt = now;
     }
     if (IsDummyMember(member)) {
       STRING path = folder || "\\" || member;

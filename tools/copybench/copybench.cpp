@@ -4,8 +4,9 @@
 //   a) the extractor alone: one UNZIPPER listing plus one ExtractFile per member,
 //   b) the copy engine's pass over the same archive (SETUP::ExtractArchive): the same calls
 //      plus the progress bar of a window owned by the main thread and the removal list,
-// both on a worker thread while the main thread serves its window messages, as during the
-// copy page. Prints both (best of five rounds) and the ratio b/a.
+//   c) the copy engine's pass without a progress bar, to tell the bar's share from the list's,
+// each on a worker thread while the main thread serves its window messages, as during the
+// copy page. Prints each (best of nine rounds) and the ratios b/a and c/a.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -25,12 +26,15 @@ using namespace bencharchive;
 
 namespace {
 
-const int kRounds = 5;
+const int kRounds = 9;
+
+enum KIND { EXTRACTOR, ENGINE, ENGINE_WITHOUT_BAR };
 
 struct RUN {
   std::string archive;
   std::string folder;
-  PROGRESSBAR* progress;  // null: the extractor alone; not owned
+  KIND kind;
+  PROGRESSBAR* progress;  // not owned
   double seconds;
   int failed;
   int listed;
@@ -40,10 +44,11 @@ unsigned __stdcall Extract(void* argument) {
   RUN* run = static_cast<RUN*>(argument);
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
-  if (run->progress) {
+  if (run->kind != EXTRACTOR) {
     STRING files(STRING::BLOCKSIZE, UNINSTALL_LIST_BLOCK);
     files = "";
-    run->failed = SETUP::ExtractArchive(run->archive.c_str(), "", "", run->folder.c_str(), run->progress, files) ? 0 : 1;
+    PROGRESSBAR* progress = run->kind == ENGINE ? run->progress : nullptr;
+    run->failed = SETUP::ExtractArchive(run->archive.c_str(), "", "", run->folder.c_str(), progress, files) ? 0 : 1;
     run->listed = files.Length();
   } else {
     UNZIPPER zip(run->archive.c_str(), "", "");
@@ -55,8 +60,10 @@ unsigned __stdcall Extract(void* argument) {
   return 0;
 }
 
-double Time(const std::string& archive, const std::string& folder, PROGRESSBAR* progress) {
-  RUN run{archive, folder, progress, 0, 0, 0};
+double Time(const std::string& archive, const std::string& folder, KIND kind, PROGRESSBAR* progress) {
+  RemoveTree(folder);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  RUN run{archive, folder, kind, progress, 0, 0, 0};
   // The copy thread's own kind of thread (32 KB stack).
   HANDLE thread = OSYS::CreateThread(Extract, &run);
   WINDOWS::WinWaitForSingleObject(thread, INFINITE);
@@ -85,26 +92,26 @@ int main(int argc, char** argv) {
                               nullptr, GetModuleHandleA(nullptr), nullptr);
   PROGRESSBAR progress(page, 901);
   progress.Move(RECT{10, 10, 370, 30});
-  double a = 1e9, b = 1e9;
+  // Best of the rounds for each; the order of the three turns each round, so that the cost
+  // of the system writing back an earlier run's output falls on each alike.
+  double best[3] = {1e9, 1e9, 1e9};
+  const char* names[3] = {"a", "b", "c"};
   for (int round = 0; round < kRounds; round++) {
-    std::string outA = folder + "\\a", outB = folder + "\\b";
-    RemoveTree(outA), RemoveTree(outB);
-    CreateDirectoryA(outA.c_str(), nullptr), CreateDirectoryA(outB.c_str(), nullptr);
-    // Alternating the order spreads the cost of the system writing back the previous
-    // round's output evenly over both.
-    double ta = 0, tb = 0;
-    if (round % 2) tb = Time(archive, outB, &progress);
-    ta = Time(archive, outA, nullptr);
-    if (round % 2 == 0) tb = Time(archive, outB, &progress);
-    printf("round %d: a %.3f s, b %.3f s\n", round + 1, ta, tb);
-    a = ta < a ? ta : a;
-    b = tb < b ? tb : b;
+    double t[3];
+    for (int i = 0; i < 3; i++) {
+      int kind = (round + i) % 3;
+      t[kind] = Time(archive, folder + "\\" + names[kind], static_cast<KIND>(kind), &progress);
+    }
+    printf("round %d: a %.3f s, b %.3f s, c %.3f s\n", round + 1, t[0], t[1], t[2]);
+    for (int i = 0; i < 3; i++) best[i] = t[i] < best[i] ? t[i] : best[i];
   }
-  printf("a (extractor alone: UNZIPPER listing + ExtractFile per member): %.3f s\n", a);
-  printf("b (copy engine: the same with progress bar and removal list):   %.3f s\n", b);
-  printf("ratio b/a: %.3f (overhead %+.1f %%, target <= +5 %%)\n", b / a, (b / a - 1) * 100);
+  printf("a (extractor alone: UNZIPPER listing + ExtractFile per member): %.3f s\n", best[0]);
+  printf("b (copy engine: the same with progress bar and removal list):   %.3f s\n", best[1]);
+  printf("c (copy engine without the bar: removal list only):             %.3f s\n", best[2]);
+  printf("ratio b/a: %.3f (overhead %+.1f %%, target <= +5 %%); c/a: %.3f\n", best[1] / best[0],
+         (best[1] / best[0] - 1) * 100, best[2] / best[0]);
   DestroyWindow(page);
-  RemoveTree(folder + "\\a"), RemoveTree(folder + "\\b");
+  for (const char* name : names) RemoveTree(folder + "\\" + name);
   DeleteFileA(archive.c_str());
   return 0;
 }
