@@ -15,9 +15,18 @@ struct COPYARGS {
   DIALOG* page;
 };
 
-// Thread function (OSYS::CreateThread) taking a COPYARGS*: installs the archives and
-// registers the product, then unlocks the frame's buttons.
+// Thread function (OSYS::CreateThread) taking a COPYARGS*: stops the product service,
+// extracts setup.fil and custom.fil into gInstallDir, copies the CopyToDest files, registers
+// the FileTypes, writes the uninstall entry, calls the hooks, restarts the service and
+// unlocks the frame's buttons (Next and Cancel; Back and Cancel after an abort).
 unsigned __stdcall ActualCopy(void* argument);
+
+// One archive, member by member, into folder: a member that cannot be written is offered
+// again until it extracts or the user declines (then false: the pass is aborted). Members
+// are appended to files ("dummy.tmp" members are deleted again instead); with a progress bar
+// its position follows the extracted share of the archive.
+bool ExtractArchive(const char* archive, const STRING& askOverwrite, const STRING& protectedFiles,
+                    const STRING& folder, PROGRESSBAR* progress, STRING& files);
 
 }  // namespace SETUP
 

@@ -8,6 +8,7 @@
 #include "resids.h"
 #include "setup/setupdriver.h"
 #include "setup/setupglobals.h"
+#include "setup/uninstallentry.h"
 #include "ui/winmisc.h"
 
 namespace SETUP {
@@ -98,7 +99,9 @@ bool CheckDeviceManager(const STRING& activeSyncInstall) {
 STRING InstallFolder(const STRING& iniKey, const STRING& installPath) {
   char earlier[kUninstallPathSize];
   int size = (int)sizeof earlier - 1;
-  REGISTRY key(HKEY_LOCAL_MACHINE, kUninstallBase, iniKey.c_str(), REGMODE_CREATE);
+  // Only read: a wizard cancelled before the copy must leave no uninstall key behind; the
+  // copy engine creates the key when it writes the entry.
+  REGISTRY key(HKEY_LOCAL_MACHINE, kUninstallBase, iniKey.c_str(), REGMODE_READ);
   if (key.Read("UninstallPath", earlier, &size)) {
     earlier[size] = 0;
     if (OSYS::IsDirectory(earlier))
@@ -118,6 +121,10 @@ void DeleteFiles(const STRING& folder, const STRING& list) {
       break;
     if (token.IsEmpty())
       continue;
+    if (!IsInsideName(token)) {
+      Logit("SETUP::DeleteFiles %s leaves the installation folder, not deleted\n", token.c_str());
+      continue;
+    }
     STRING path = folder || "\\" || token;
     BOOL ok = DeleteFileA(path.c_str());
     Logit("SETUP::DeleteFiles %s, ok=%d\n", path.c_str(), ok);

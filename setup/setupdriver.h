@@ -30,12 +30,13 @@ bool CheckDeviceManager(const STRING& activeSyncInstall);
 // The built-in hook for a product version, or null when this build carries none.
 NEWSETUPHOOKFN SelectBuiltinHook(double version);
 
-// The installation folder: an existing UninstallPath of the product's uninstall entry (the
-// key is created when missing), else InstallPath ("*" + absolute path, or a folder below
+// The installation folder: an existing UninstallPath of the product's uninstall entry (read
+// only: a missing key stays missing), else InstallPath ("*" + absolute path, or a folder below
 // the program-files folder).
 STRING InstallFolder(const STRING& iniKey, const STRING& installPath);
 
-// Deletes the bar-separated files, relative to folder; failures are ignored.
+// Deletes the bar-separated files, relative to folder; failures are ignored, and names that
+// lead out of the folder are passed over.
 void DeleteFiles(const STRING& folder, const STRING& list);
 
 }  // namespace SETUP

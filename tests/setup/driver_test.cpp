@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ids/copy.h"
 #include "ids/pages.h"
 #include "setup/setupdialog.h"
 #include "support/testfiles.h"
+#include "support/testzip.h"
 #include "support/windriver.h"
 
 namespace {
@@ -39,7 +41,7 @@ const char kCancelQuestion[] = "The installation is not complete yet. Do you wan
 // Texts of the seven default pages, in walking order.
 const Strings kDefaultPages = {
     "Click Next to start the installation.", "Click Next to accept the licence terms.",
-    "Click Next to install into the proposed folder.", "Click Next to copy the files.",
+    "Click Next to install into the proposed folder.", "copy page",
     "Click Next to create the shortcuts.", "Click Next to continue.", "Click Finish to close the wizard."};
 
 Strings Lines(const std::string& text) {
@@ -138,6 +140,8 @@ protected:
     hookLog = base + "\\hook.log";
     ASSERT_TRUE(CopyInto("setup.exe", ZOLAN_DIST_DIR, dist));
     for (const char* library : kLibraries) ASSERT_TRUE(CopyInto(library, ZOLAN_DIST_DIR, dist));
+    // A wizard walked to its end installs this.
+    ASSERT_TRUE(WriteTestZip(dist + "\\setup.fil", {{"driver.txt", "driver test"}}));
     DeleteKey(kAppKey);
     DeleteKey(kUninstallKey);
     DeleteKey((std::string(kSharedTools) + "\\dao360.dll").c_str());
@@ -199,10 +203,17 @@ protected:
     page = nullptr;
     return frame;
   }
-  // Waits for the next page and returns its text.
+  // Waits for the next page and returns its text; the copy page, once its copy is done, is
+  // "copy page".
   std::string NextPage() {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < kTimeout) {
+      HWND bar = windriver::FindControl(frame, IDC_COPY_PROGRESS, "msctls_progress32");
+      if (bar && bar != page) {
+        page = bar;
+        windriver::WaitControl(frame, SETUPDIALOG_NEXT, "Button", kTimeout);
+        return "copy page";
+      }
       HWND text = windriver::FindControl(frame, IDC_PAGE_TEXT);
       if (text && text != page) {
         page = text;
@@ -474,6 +485,12 @@ TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage
   for (int step = 1; step <= 7; step++) {
     std::string id = std::to_string(step);
     expected += "NewSetupHook event=5 param=" + id + " s1=window s2=window n=page obj=0\n";
+    // The copy thread's calls come while its page runs.
+    if (step == 4)
+      expected +=
+          "NewSetupHook event=7 param=0 s1=window s2=window n=0 obj=0\n"
+          "SetupHook code=8 text=C:\\Tools\\Product\n"
+          "NewSetupHook event=8 param=0 s1=window s2=window n=0 obj=0\n";
     expected += "NewSetupHook event=6 param=" + id + " s1=window s2=window n=page obj=" +
                 (step == 7 ? "0" : "10781") + "\n";
   }
@@ -572,7 +589,6 @@ TEST_F(Driver, InstallationFolderFromTheUninstallEntryOrInstallPath) {
   for (const auto& c : cases) {
     SetUp();
     EmptyFolder(earlier);
-    UseHook();
     if (!c.uninstallPath.empty()) {
       ASSERT_TRUE(SetValue(kUninstallKey, "UninstallPath", c.uninstallPath));
     }
@@ -580,10 +596,13 @@ TEST_F(Driver, InstallationFolderFromTheUninstallEntryOrInstallPath) {
            Escaped(c.installPath) + "\r\n");
     ASSERT_TRUE(Start(""));
     ASSERT_TRUE(Frame("Product Setup")) << c.what;
-    WalkToTheEnd();
+    NextPage();
+    CancelWizard();
     EXPECT_EQ(Finish(), 0) << c.what;
-    EXPECT_TRUE(HasLine(HookCalls(), "SetupHook code=2 text=" + c.folder)) << c.what << "\n" << HookCalls();
-    EXPECT_TRUE(KeyExists(kUninstallKey)) << c.what;
+    EXPECT_TRUE(HasLine(Log(), "SETUP::Install Product  into " + c.folder)) << c.what << "\n" << Log();
+    // Looking up the earlier installation creates no uninstall key: a wizard cancelled
+    // before the copy leaves the registry as it was.
+    EXPECT_EQ(KeyExists(kUninstallKey), !c.uninstallPath.empty()) << c.what;
   }
 }
 

@@ -9,6 +9,11 @@
 //   flags=<STARTUPINFO dwFlags, hex>  show=<wShowWindow>  title=<lpTitle>
 // The file appears complete or not at all (written beside it, then renamed), and only after
 // the sleep, so a test that finds it knows the program has come to its end.
+//
+// Started by a program that passes its own arguments (the installer runs a product's
+// service.exe with /STOP and /START), it takes its settings from the environment instead:
+//   PROGRECORDER_LOG   a file to which each run appends one line "<arguments>|<cwd>|<title>"
+//   PROGRECORDER_EXIT  the exit code, unless /exit= gives one
 #include <windows.h>
 
 #include <cstdio>
@@ -29,6 +34,10 @@ Options ReadOptions(int argc, char** argv) {
   char* fromEnv = getenv("PROGRECORDER_OUT");
   if (fromEnv) {
     options.out = fromEnv;
+  }
+  char* exitCode = getenv("PROGRECORDER_EXIT");
+  if (exitCode) {
+    options.exitCode = (int)strtol(exitCode, nullptr, 10);
   }
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "/out=", 5) == 0) {
@@ -67,11 +76,40 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return written && MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+// The arguments after the program name, as one text.
+std::string Arguments(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    text += (i > 1 ? " " : "") + std::string(argv[i]);
+  }
+  return text;
+}
+
+bool AppendLine(const char* path, int argc, char** argv) {
+  char folder[MAX_PATH + 1] = "";
+  GetCurrentDirectoryA(sizeof folder, folder);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  std::string line = Arguments(argc, argv) + "|" + folder + "|" + (startup.lpTitle ? startup.lpTitle : "") + "\n";
+  FILE* file = fopen(path, "ab");
+  if (!file) {
+    return false;
+  }
+  bool written = fwrite(line.data(), 1, line.size(), file) == line.size();
+  return fclose(file) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options = ReadOptions(argc, argv);
   std::string text = Record();
+  char* log = getenv("PROGRECORDER_LOG");
+  if (log && !AppendLine(log, argc, argv)) {
+    fprintf(stderr, "progrecorder: cannot append to %s\n", log);
+    return 255;
+  }
   if (options.sleepMs) {
     Sleep(options.sleepMs);
   }
