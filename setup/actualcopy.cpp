@@ -22,7 +22,7 @@ namespace {
 const char kUninstallBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char kServiceTitle[] = "Zolan Service-Control";
 const char kPublisher[] = "Zolan";
-const char kPublisherUrl[] = "https://www.zolan.example/";
+const char kPublisherUrl[] = "https://www.zolansoft.com/";
 // Shortest time between two moves of the progress bar, in ms.
 const DWORD kProgressInterval = 50;
 

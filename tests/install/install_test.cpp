@@ -338,7 +338,7 @@ TEST_F(Install, FilesEntryClassesHooksAndServiceInOrder) {
       {"DisplayVersion", "1.5"},
       {"DisplayIcon", target + "\\Setup.exe,0"},
       {"Publisher", "Zolan"},
-      {"URLInfoAbout", "https://www.zolan.example/"},
+      {"URLInfoAbout", "https://www.zolansoft.com/"},
       {"AppName", "Zit"},
       {"Version", "1.5"},
       {"UninstallString", "\"" + target + "\\Setup.exe\" -remove \"" + kIniKey + "\""},
