@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+// The test decrypts with libcrypto's own Blowfish, deprecated there but what the order uses.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <openssl/blowfish.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,81 @@ std::string ShortDate() {
   char date[128] = "";
   GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
   return date;
+}
+
+// The Unix form of a Windows path on Wine's Z: drive.
+std::string UnixPath(std::string path) {
+  if (path.size() > 2 && path[1] == ':') path = path.substr(2);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// A scripted loopback SMTP server of the net suite for one connection; every line the
+// client sent ends up in transcript.txt of its folder.
+class MAILPEER {
+public:
+  explicit MAILPEER(const std::string& folder) : dir(folder) {
+    std::string command = "Z:\\usr\\bin\\python3 " + UnixPath(ZOLAN_SOURCE_DIR) +
+                          "/tests/net/smtppeer.py plain " + dir;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    if (Wait("port")) port = atoi(ReadFileBytes(dir + "\\port").c_str());
+  }
+  bool Wait(const char* name) const {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20))
+      if (PathExists(dir + "\\" + name)) return true;
+    return false;
+  }
+  std::string Transcript() const { return Wait("done") ? ReadFileBytes(dir + "\\transcript.txt") : "(none)"; }
+  int port = 0;
+
+private:
+  std::string dir;
+};
+
+std::string FromBase64(const std::string& text) {
+  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int bits = 0, value = 0;
+  for (char c : text) {
+    size_t d = digits.find(c);
+    if (d == std::string::npos) continue;
+    value = (value << 6) | (int)d;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back((char)((value >> bits) & 0xff));
+    }
+  }
+  return out;
+}
+
+// The order text inside an encrypted block: hex lines between the two frame lines,
+// Blowfish-CBC with a zero initialisation vector, the fill bytes "@" at the end.
+std::string Decrypt(const std::string& block, const std::string& key) {
+  const std::string begin = "ZOLAN ENCRYPTED EMAIL -- BEGIN\r\n", end = "ZOLAN ENCRYPTED EMAIL -- END\r\n";
+  size_t from = block.find(begin), to = block.find(end);
+  if (from == std::string::npos || to == std::string::npos) return "(no block)";
+  std::string hex = block.substr(from + begin.size(), to - from - begin.size()), cipher;
+  for (size_t i = 0; i + 1 < hex.size(); i++) {
+    if (hex[i] == '\r' || hex[i] == '\n') continue;
+    cipher.push_back((char)std::stoi(hex.substr(i, 2), nullptr, 16));
+    i++;
+  }
+  if (cipher.size() % 8) return "(odd length)";
+  BF_KEY schedule;
+  BF_set_key(&schedule, (int)key.size(), (const unsigned char*)key.data());
+  unsigned char iv[8] = {};
+  std::string plain(cipher.size(), '\0');
+  BF_cbc_encrypt((const unsigned char*)cipher.data(), (unsigned char*)&plain[0], (long)cipher.size(),
+                 &schedule, iv, BF_DECRYPT);
+  while (!plain.empty() && plain.back() == '@') plain.pop_back();
+  return plain;
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -88,8 +168,10 @@ protected:
   }
 
   // The next box or dialog other than the frame ("caption|text"), answered with the button.
-  std::string AnswerBox(int button) {
-    HWND box = process.FindTopWindow(windriver::Query::Dialog().Except(frame), kTimeout);
+  std::string AnswerBox(int button, HWND alsoExcept = nullptr) {
+    windriver::Query query = windriver::Query::Dialog().Except(frame);
+    if (alsoExcept) query.Except(alsoExcept);
+    HWND box = process.FindTopWindow(query, kTimeout);
     if (!box) return "(no box)";
     std::string seen = windriver::GetText(box) + "|" + windriver::BoxText(box);
     windriver::PressButton(button)(box);
@@ -284,6 +366,47 @@ TEST_F(OrderForm, PrintedThenMailCancelledStaysDone) {
   windriver::PressButton(IDCANCEL)(mail);
   windriver::WaitGone(mail, 5000);
   EXPECT_TRUE(NextEnabled());
+  Press(SETUPDIALOG_NEXT);
+  Page("Thank you", IDC_ORDER_PICTURE);
+  Press(SETUPDIALOG_CANCEL);
+  EXPECT_EQ(AnswerBox(IDOK), std::string(kBoxTitle) + "|" + kDone);
+  EXPECT_EQ(Finish(), 0);
+}
+
+// Mailed to the distributor's SMTP server: the attachment order.skf decrypts to the order.
+TEST_F(OrderForm, MailedOrderDecryptsToTheOrderText) {
+  MAILPEER peer(dist + "\\peer");
+  ASSERT_NE(peer.port, 0);
+  std::string distributor = SampleFile("zolan-de.cfg");
+  size_t at = distributor.find("DistributorEmail=");
+  distributor.replace(at, distributor.find('\n', at) - at,
+                      "DistributorEmail=orders@zolan.com|127.0.0.1:" + std::to_string(peer.port));
+  ASSERT_TRUE(WriteFileBytes(dist + "\\zolan-de.cfg", distributor));
+  Start();
+  EnterOrder();
+  HWND page = Page("Send the order", IDC_ORDER_PRINT);
+  windriver::Click(page, IDC_ORDER_MAIL);
+  HWND mail = Dialog("Send order");
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(windriver::GetText(mail, 1002, "Edit"), "erika@example.com");
+  windriver::Click(mail, 1009);
+  EXPECT_EQ(AnswerBox(IDOK, mail), "Internet Connection|Please press OK when an Internet connection is available");
+  EXPECT_EQ(AnswerBox(IDOK, mail), "Send order|Your mail has been sent. Thank you!");
+  windriver::Click(mail, IDCANCEL);
+  windriver::WaitGone(mail, 5000);
+  EXPECT_TRUE(WaitNextEnabled());
+
+  std::string transcript = peer.Transcript();
+  EXPECT_TRUE(Contains(transcript, "RCPT TO:<orders@zolan.com>")) << transcript;
+  EXPECT_TRUE(Contains(transcript, "Subject: Zolan Term 4.2 Order")) << transcript;
+  size_t part = transcript.find("filename=\"order.skf\"");
+  ASSERT_NE(part, std::string::npos) << transcript;
+  size_t data = transcript.find("\n\n", part);
+  size_t stop = transcript.find("\n--", data);
+  ASSERT_NE(stop, std::string::npos);
+  std::string attachment = FromBase64(transcript.substr(data, stop - data));
+  EXPECT_EQ(Decrypt(attachment, "Zolan-Order-Key!"), ExpectedOrder());
+
   Press(SETUPDIALOG_NEXT);
   Page("Thank you", IDC_ORDER_PICTURE);
   Press(SETUPDIALOG_CANCEL);
