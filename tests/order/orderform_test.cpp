@@ -133,6 +133,7 @@ protected:
   }
 
   void Start() {
+    process.Terminate();  // closes the handles of a run before
     ASSERT_TRUE(process.Start("\"" + dist + "\\setup.exe\" /LANG:ENGL /LOGIT:" + log + " /ORDER", dist.c_str()));
     frame = process.FindTopWindow(windriver::Query::Dialog().Title(kCaption, true), kTimeout);
     ASSERT_TRUE(frame) << windriver::DescribeWindows(0, process.Id());
@@ -182,8 +183,17 @@ protected:
     return process.FindTopWindow(windriver::Query::Dialog().Title(title, true).Except(frame), kTimeout);
   }
 
-  // Pages 1 to 9 with the sample's German distributor, three licences and a manual.
-  void EnterOrder() {
+  void SetCfgLine(const char* file, const std::string& key, const std::string& line) {
+    std::string text = ReadFileBytes(dist + "\\" + file);
+    size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    text.replace(at, text.find('\n', at) - at, line);
+    ASSERT_TRUE(WriteFileBytes(dist + "\\" + file, text));
+  }
+
+  // Pages 1 to 9 with the sample's German distributor, three licences and a manual; the
+  // expiry notice, when one is expected, comes as the products page opens.
+  void EnterOrder(const std::string& expiryNotice = "") {
     Page("Welcome to Zolan Term", IDC_ORDER_TEXT0);
     EXPECT_EQ(windriver::GetText(frame, SETUPDIALOG_SUBTITLE), "Order Zolan Term from the distributor of your choice.");
     Press(SETUPDIALOG_NEXT);
@@ -198,6 +208,9 @@ protected:
     EXPECT_EQ(windriver::GetText(page, IDC_ORDER_FIELD), "Zolan GmbH\r\nPostfach 12 34\r\n10115 Berlin\r\nGermany");
     EXPECT_TRUE(IsWindowVisible(windriver::FindControl(page, IDC_ORDER_SHOP)));
     Press(SETUPDIALOG_NEXT);
+    if (!expiryNotice.empty()) {
+      EXPECT_EQ(AnswerBox(IDOK), expiryNotice);
+    }
     page = Page("Products", IDC_ORDER_PRICEHEAD);
     EXPECT_EQ(windriver::GetText(frame, SETUPDIALOG_SUBTITLE), "Choose the quantities you want to order. (all prices in EUR)");
     EXPECT_EQ(windriver::GetText(page, IDC_ORDER_TEXT0), "Zolan Term single user licence");
@@ -228,8 +241,15 @@ protected:
     Press(SETUPDIALOG_NEXT);
     page = Page("Order text", IDC_ORDER_FIELD);
     preview = windriver::GetText(page, IDC_ORDER_FIELD);
+    if (holdShift) {
+      // Shift held down as the output page opens, through the system's input.
+      SetForegroundWindow(frame);
+      keybd_event(VK_SHIFT, 0, 0, 0);
+      Sleep(300);
+    }
     Press(SETUPDIALOG_NEXT);
   }
+  bool holdShift = false;
 
   // The order as the test laid it out, with today's date.
   std::string ExpectedOrder() {
@@ -412,6 +432,34 @@ TEST_F(OrderForm, MailedOrderDecryptsToTheOrderText) {
   Press(SETUPDIALOG_CANCEL);
   EXPECT_EQ(AnswerBox(IDOK), std::string(kBoxTitle) + "|" + kDone);
   EXPECT_EQ(Finish(), 0);
+}
+
+// An expired price list: a notice on the products page, and the output page asks to check
+// the prices, unless Shift is held down as it opens.
+TEST_F(OrderForm, ExpiredPriceList) {
+  SetCfgLine("order.cfg", "Expire=", "Expire=2000-01-01");
+  const std::string notice = "Zolan Term|The price list of Zolan Term has expired. The current prices are shown on "
+                             "our web page, which is opened now.";
+  for (bool shift : {false, true}) {
+    Start();
+    holdShift = shift;
+    EnterOrder(notice);
+    HWND page = Page("Send the order", IDC_ORDER_PRINT);
+    if (shift) keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    HWND expired = windriver::FindControl(page, IDC_ORDER_ENTRY1);
+    HWND normal = windriver::FindControl(page, IDC_ORDER_ENTRY2);
+    EXPECT_EQ(IsWindowVisible(expired) != 0, !shift) << shift;
+    EXPECT_EQ(IsWindowVisible(normal) != 0, shift) << shift;
+    if (!shift) {
+      EXPECT_EQ(windriver::GetText(expired),
+                "The price list of Zolan Term has expired. Please check the current prices on our web page "
+                "before you order.");
+    }
+    Press(SETUPDIALOG_CANCEL);
+    EXPECT_EQ(AnswerBox(IDNO), std::string(kCaption) + "|" + kCancelQuestion);
+    EXPECT_EQ(Finish(), 0);
+    lastControl = nullptr;
+  }
 }
 
 // Leaving without an output: no subtitle on the finish page, the other closing message; and
