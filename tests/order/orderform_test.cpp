@@ -326,6 +326,24 @@ TEST_F(OrderForm, SingleDistributorBackReachesTheWelcomePage) {
   EXPECT_TRUE(Contains(ReadFileBytes(dist + "\\order.cfg"), "DefaultDistributor=zolan-uk.cfg\r\n"));
 }
 
+// The frame's help button is there only when order.cfg names a help file with a topic.
+TEST_F(OrderForm, HelpButtonOnlyWithAHelpFile) {
+  ASSERT_TRUE(WriteFileBytes(dist + "\\order.hlp", "help"));
+  ASSERT_TRUE(WriteFileBytes(dist + "\\order.ids", "IDH_ORDER=12\r\n"));
+  for (const char* help : {"AppHelp=*|0", "AppHelp=order.hlp|12"}) {
+    SetCfgLine("order.cfg", "AppHelp=", help);
+    Start();
+    Page("Welcome to Zolan Term", IDC_ORDER_TEXT0);
+    HWND button = windriver::FindControl(frame, SETUPDIALOG_HELP, "Button");
+    ASSERT_TRUE(button) << help;
+    EXPECT_EQ(IsWindowVisible(button) != 0, std::string(help) != "AppHelp=*|0") << help;
+    Press(SETUPDIALOG_CANCEL);
+    EXPECT_EQ(AnswerBox(IDNO), std::string(kCaption) + "|" + kCancelQuestion);
+    EXPECT_EQ(Finish(), 0);
+    lastControl = nullptr;
+  }
+}
+
 // A rule that the user wants to correct shows the products page again.
 TEST_F(OrderForm, ProductRuleAsksAndTheUserCorrects) {
   Start();
