@@ -330,6 +330,13 @@ TEST_F(Driver, OneJobRunsByPrecedence) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Start(c.arguments));
+    if (std::string(c.ran) == "ORDER::Run") {
+      // The order form reports the missing order.cfg, goes on without it and is cancelled.
+      EXPECT_NE(AnswerBox(IDYES), "") << c.arguments;
+      ASSERT_TRUE(Frame("Order form - ")) << c.arguments;
+      EXPECT_EQ(CancelWizard(), "Order form - |Do you want to continue with your order?") << c.arguments;
+      frame = nullptr;
+    }
     EXPECT_EQ(Finish(), 0) << c.arguments;
     std::string text = Log();
     EXPECT_TRUE(HasLine(text, c.ran)) << c.arguments;
