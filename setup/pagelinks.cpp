@@ -42,8 +42,7 @@ struct LINKRUN {
 
 void MakeInternetShortcut(const LINKENTRY& entry, LINKRUN& run) {
   if (!run.makeGroup) return;
-  STRING path;
-  path.Format("%s\\%s.URL", gProgramGroup.c_str(), entry.name.c_str());
+  STRING path = FormatAnyLength("%s\\%s.URL", gProgramGroup.c_str(), entry.name.c_str());
   if (OSYS::SaveInternetShortcut(entry.program.c_str(), path.c_str())) {
     run.groupList.Append(entry.name);
     run.groupList.Append("|");
@@ -124,7 +123,23 @@ int RunDeviceManager() {
   return SETUPDIALOG_NEXT;
 }
 
-void Check(HWND page, int id, int state) { RADIOBUTTON(page, id).SetCheck(state); }
+// The page's first state: the proposed group choice, the desktop box, and 222 only when the
+// all-users Programs folder can be read; false when it cannot.
+bool ShowChoices(HWND hPage, int desktopOption, const STRING& commonPrograms) {
+  bool sameVersion = gInstallMode == "1";
+  int chosen = sameVersion ? IDC_LINKS_NOGROUP : IDC_LINKS_USER;
+  for (int id : {IDC_LINKS_USER, IDC_LINKS_ALLUSERS, IDC_LINKS_NOGROUP})
+    RADIOBUTTON(hPage, id).SetCheck(id == chosen);
+  SetFocus(GetDlgItem(hPage, chosen));
+  CHECKBOX desktop(hPage, IDC_LINKS_DESKTOP);
+  desktop.Show(desktopOption != 0 ? SW_SHOW : SW_HIDE);
+  desktop.SetCheck(desktopOption >= 2 && !sameVersion);
+  if (commonPrograms.NotNull() && _access(commonPrograms.c_str(), 4) == 0) return true;
+  Logit("SETUP::PageLinks all-users Programs folder not usable: %s\n",
+        commonPrograms.NotNull() ? commonPrograms.c_str() : "(unknown)");
+  EnableWindow(GetDlgItem(hPage, IDC_LINKS_ALLUSERS), FALSE);
+  return false;
+}
 
 }  // namespace
 
@@ -139,19 +154,8 @@ int PageLinks(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   STRING userPrograms = SystemFolder(SYSPATH_PROGRAMS);
   STRING commonPrograms = SystemFolder(SYSPATH_COMMONPROGRAMS);
   HWND hPage = page->Hwnd();
-  bool sameVersion = gInstallMode == "1";
-  int chosen = sameVersion ? IDC_LINKS_NOGROUP : IDC_LINKS_USER;
-  for (int id : {IDC_LINKS_USER, IDC_LINKS_ALLUSERS, IDC_LINKS_NOGROUP}) Check(hPage, id, id == chosen);
-  SetFocus(GetDlgItem(hPage, chosen));
+  if (!ShowChoices(hPage, desktopOption, commonPrograms)) commonPrograms = userPrograms;
   CHECKBOX desktop(hPage, IDC_LINKS_DESKTOP);
-  desktop.Show(desktopOption != 0 ? SW_SHOW : SW_HIDE);
-  desktop.SetCheck(desktopOption >= 2 && !sameVersion);
-  if (!commonPrograms.NotNull() || _access(commonPrograms.c_str(), 4) != 0) {
-    Logit("SETUP::PageLinks all-users Programs folder not usable: %s\n",
-          commonPrograms.NotNull() ? commonPrograms.c_str() : "(unknown)");
-    EnableWindow(GetDlgItem(hPage, IDC_LINKS_ALLUSERS), FALSE);
-    commonPrograms = userPrograms;
-  }
 
   int result = frame->RunPage();
   if (result != SETUPDIALOG_NEXT) return result;
