@@ -180,7 +180,19 @@ protected:
   // Waits for the end; the exit code, or -1 when the program did not end in time.
   int Finish() {
     DWORD code = 0;
-    return process.Wait(kTimeout, &code) ? (int)code : -1;
+    int result = process.Wait(kTimeout, &code) ? (int)code : -1;
+    CloseProgramGroup();
+    return result;
+  }
+  // A completed wizard makes the program group and opens it in the shell; that window's
+  // process would outlive the test and hold its output open.
+  void CloseProgramGroup() {
+    if (!PathExists(log) || !HasLine(Log(), "SETUP::Install open ")) return;
+    HWND shell = windriver::FindTopWindow(windriver::Query().Title("Product", true), 10000);
+    if (shell) {
+      windriver::Close(shell);
+      windriver::WaitGone(shell);
+    }
   }
   std::string Log() const { return ReadFileBytes(log); }
 
@@ -489,6 +501,11 @@ TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage
       "NewSetupHook event=1 param=9 s1=0 s2=0 n=0 obj=config:v1\n"
       "Get AppName=Product\n"
       "Get Missing=<absent>\n";
+  // The shortcuts step reports the program group it chose and the end of its links.
+  char programs[MAX_PATH] = "";
+  DWORD size = sizeof programs;
+  RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+               "Programs", RRF_RT_REG_SZ, nullptr, programs, &size);
   for (int step = 1; step <= 7; step++) {
     std::string id = std::to_string(step);
     expected += "NewSetupHook event=5 param=" + id + " s1=window s2=window n=page obj=0\n";
@@ -498,6 +515,9 @@ TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage
           "NewSetupHook event=7 param=0 s1=window s2=window n=0 obj=0\n"
           "SetupHook code=8 text=C:\\Tools\\Product\n"
           "NewSetupHook event=8 param=0 s1=window s2=window n=0 obj=0\n";
+    if (step == 5)
+      expected += "NewSetupHook event=9 param=0 s1=0 s2=0 n=0 obj=" + std::string(programs) +
+                  "\\Product\nNewSetupHook event=10 param=0 s1=0 s2=0 n=0 obj=0\n";
     expected += "NewSetupHook event=6 param=" + id + " s1=window s2=window n=page obj=" +
                 (step == 7 ? "0" : "10781") + "\n";
   }

@@ -19,6 +19,7 @@
  *   Get=<k1>|<k2>...     event 1 records "Get <key>=<value>" ("<absent>") for each key
  *   Set1..Set9=<k>=<v>   event 1 sets the keys
  *   Delete1..Delete9=<k> event 1 deletes the keys
+ *   GroupFolder=<path>   event 9 replaces the program group folder (after recording it)
  */
 #include <stdarg.h>
 #include <stdio.h>
@@ -155,7 +156,10 @@ ZSH_EXPORT int ZSH_CALL NewSetupHook(int event, int param, UINT_PTR s1, UINT_PTR
   } else if ((event == HOOKEV_UNINSTALLSTART || event == HOOKEV_LINKSDONE) && obj) {
     snprintf(o, sizeof o, "%s", (const char*)obj);
   } else if (event == HOOKEV_GROUPFOLDER && obj && config) {
+    char folder[MAX_PATH];
     config->TextGet((ZSH_TEXT*)obj, o, sizeof o);
+    Setting("GroupFolder", "", folder, sizeof folder);
+    if (folder[0]) config->TextSet((ZSH_TEXT*)obj, folder);
   } else {
     snprintf(o, sizeof o, "%lld", (long long)(INT_PTR)obj);
   }
