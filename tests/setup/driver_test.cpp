@@ -36,11 +36,14 @@ const char kNoDeviceManager[] =
     "which is not installed on this computer.\n\nThe installation stops.";
 const char kCancelQuestion[] = "The installation is not complete yet. Do you want to go on with it?";
 
-// Texts of the seven default pages, in walking order.
+// Texts of the default pages that a product without an advertisement file shows, in walking
+// order (the advertisement step skips itself).
 const Strings kDefaultPages = {
-    "Click Next to start the installation.", "Click Next to accept the licence terms.",
-    "Click Next to install into the proposed folder.", "Click Next to copy the files.",
-    "Click Next to create the shortcuts.", "Click Next to continue.", "Click Finish to close the wizard."};
+    "Choose how Setup installs the program, then click Next to continue.",
+    "Read the agreement below. To install the program, you must accept its terms.",
+    "Setup installs the program in the folder below. To install it in another folder, click Browse and choose the folder.",
+    "Click Next to copy the files.", "Click Next to create the shortcuts.", "Click Finish to close the wizard."};
+const char kLicensePage[] = "Read the agreement below. To install the program, you must accept its terms.";
 
 Strings Lines(const std::string& text) {
   Strings lines;
@@ -214,9 +217,10 @@ protected:
     }
     return "(no page)";
   }
+  // Waits for the button (a frame button, or one of the page) to be enabled and presses it.
   bool Press(int button) { return windriver::Click(windriver::WaitControl(frame, button, "Button", kTimeout)); }
-  // Walks every page with Next and leaves the last one with its relabelled Cancel; the texts
-  // of the pages seen.
+  // Walks every page with Next (accepting the licence on its way) and leaves the last one with
+  // its relabelled Cancel; the texts of the pages seen.
   Strings WalkToTheEnd() {
     Strings seen;
     for (;;) {
@@ -226,6 +230,7 @@ protected:
         Press(SETUPDIALOG_CANCEL);
         return seen;
       }
+      if (shown == kLicensePage) Press(IDC_LICENSE_ACCEPT);
       Press(SETUPDIALOG_NEXT);
     }
   }
@@ -473,9 +478,10 @@ TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage
       "Get Missing=<absent>\n";
   for (int step = 1; step <= 7; step++) {
     std::string id = std::to_string(step);
+    // Without an advertisement file its step skips itself (-1).
     expected += "NewSetupHook event=5 param=" + id + " s1=window s2=window n=page obj=0\n";
     expected += "NewSetupHook event=6 param=" + id + " s1=window s2=window n=page obj=" +
-                (step == 7 ? "0" : "10781") + "\n";
+                (step == 7 ? "0" : step == 6 ? "-1" : "10781") + "\n";
   }
   expected +=
       "SetupHook code=2 text=C:\\Tools\\Product\n"
