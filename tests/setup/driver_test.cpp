@@ -219,6 +219,13 @@ protected:
   }
   // Waits for the button (a frame button, or one of the page) to be enabled and presses it.
   bool Press(int button) { return windriver::Click(windriver::WaitControl(frame, button, "Button", kTimeout)); }
+  // Checks the licence page's acceptance box once the page holds Next back, so that the
+  // check is not made before the page starts to watch it.
+  void AcceptLicense() {
+    HWND next = windriver::FindControl(frame, SETUPDIALOG_NEXT, "Button");
+    for (DWORD start = GetTickCount(); IsWindowEnabled(next) && GetTickCount() - start < kTimeout;) Sleep(30);
+    Press(IDC_LICENSE_ACCEPT);
+  }
   // Walks every page with Next (accepting the licence on its way) and leaves the last one with
   // its relabelled Cancel; the texts of the pages seen.
   Strings WalkToTheEnd() {
@@ -230,7 +237,7 @@ protected:
         Press(SETUPDIALOG_CANCEL);
         return seen;
       }
-      if (shown == kLicensePage) Press(IDC_LICENSE_ACCEPT);
+      if (shown == kLicensePage) AcceptLicense();
       Press(SETUPDIALOG_NEXT);
     }
   }
