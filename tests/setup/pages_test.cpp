@@ -533,3 +533,70 @@ TEST_F(Pages, WelcomeShowsTheProgramsIconNamedByIdIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same edge through setup.exe as a user starts it: the uninstall entry of an earlier
+// installation of this version, written by the test, steers the real program's pages.
+TEST(PagesInSetup, SameVersionInstalledKeepsTheInstalledFolderAndSkipsTheLicence) {
+  const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string base = SCRATCH(std::string("pages\\") + test).Dir();
+  std::string dist = EmptyFolder(base + "\\dist"), installed = EmptyFolder(base + "\\installed");
+  for (const char* file : {"setup.exe", "setupenglish.dll"})
+    ASSERT_TRUE(CopyFileA((std::string(ZOLAN_DIST_DIR) + "\\" + file).c_str(), (dist + "\\" + file).c_str(), FALSE));
+  ASSERT_TRUE(WriteFileBytes(dist + "\\setup.cfg",
+                             "AppName=Product\r\nAppVersion=5.02\r\nIniKey=PagesTestProduct\r\nInstallPath=*C:\\\\Elsewhere\r\n"));
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+  RegSetValueExA(key, "UninstallPath", 0, REG_SZ, (const BYTE*)installed.c_str(), (DWORD)installed.size() + 1);
+  RegSetValueExA(key, "DisplayVersion", 0, REG_SZ, (const BYTE*)"5.02", 5);
+  RegCloseKey(key);
+
+  windriver::Process setup;
+  ASSERT_TRUE(setup.Start("\"" + dist + "\\setup.exe\" /LANG:ENGL", dist.c_str()));
+  HWND frame = setup.FindTopWindow(windriver::Query::Dialog().Title("Product Setup", true), kTimeout);
+  ASSERT_TRUE(frame);
+  // A page is there once the frame's title names its step and the page holds the focus.
+  auto page = [&](const char* title) -> HWND {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kTimeout; Sleep(40)) {
+      HWND focus = windriver::FocusOf(frame);
+      HWND dialog = focus ? GetParent(focus) : nullptr;
+      if (windriver::GetText(frame, SETUPDIALOG_TITLE) == title && dialog && dialog != frame) return dialog;
+    }
+    return nullptr;
+  };
+  HWND welcome = page("Welcome to the setup of Product 5.02");
+  ASSERT_TRUE(welcome);
+  EXPECT_EQ(Options(welcome), "221+ 222*+ 223-");
+  windriver::Click(frame, SETUPDIALOG_NEXT);
+  // The folder page follows at once; with its controls disabled the focus stays on Next.
+  std::string folder, title;
+  bool entryEnabled = true;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kTimeout; Sleep(40)) {
+    HWND entry = windriver::FindControl(frame, IDC_PAGE_EDIT, "Edit");
+    title = windriver::GetText(frame, SETUPDIALOG_TITLE);
+    if (entry && title == "Installation folder") {
+      folder = windriver::GetText(entry);
+      entryEnabled = IsWindowEnabled(entry) != 0;
+      break;
+    }
+  }
+  EXPECT_EQ(title, "Installation folder");
+  EXPECT_EQ(folder, installed);
+  EXPECT_FALSE(entryEnabled);
+  windriver::Click(frame, SETUPDIALOG_BACK);
+  EXPECT_TRUE(page("Welcome to the setup of Product 5.02"));
+  windriver::Click(frame, SETUPDIALOG_CANCEL);
+  // The cancel question, not the frame: both are dialogs of the program.
+  HWND question = setup.FindTopWindow(windriver::Query::Dialog().Except(frame), kTimeout);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(windriver::GetText(question), "Product Setup");
+  windriver::Click(question, IDNO);
+  DWORD code = 1;
+  EXPECT_TRUE(setup.Wait(kTimeout, &code));
+  EXPECT_EQ(code, 0u);
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
+}
+
+}  // namespace
