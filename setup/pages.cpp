@@ -219,9 +219,11 @@ int PageLicense(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   SendMessageA(edit, EM_SETSEL, 0, 1);
   page->SetPreHandler(LicenseCommands);
 
+  // Next starts as the box stands: a click that reached the box before the pre-handler was
+  // in place (the frame may serve messages while the page is set up) still counts.
   HWND next = FrameControl(frame, SETUPDIALOG_NEXT);
   SendMessageA(next, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-  EnableWindow(next, FALSE);
+  EnableWindow(next, IsDlgButtonChecked(page->Hwnd(), IDC_LICENSE_ACCEPT) == BST_CHECKED);
   InvalidateRect(next, nullptr, TRUE);
   return frame->RunPage();
 }
