@@ -20,6 +20,7 @@
 #include "support/assertrecorder.h"
 #include "support/languagelibrary.h"
 #include "support/testfiles.h"
+#include "support/testprinter.h"
 #include "support/windriver.h"
 
 namespace {
@@ -381,6 +382,42 @@ TEST_F(Pages, LicenceWithoutFileShowsTheBuiltInAgreement) {
       if (page) text = windriver::GetText(page, IDC_PAGE_EDIT);
     });
     EXPECT_EQ(text.substr(0, strlen(c.start)), c.start) << c.library;
+  }
+}
+
+// The print button prints the licence shown on the default printer through the print
+// dialog; a cancelled dialog prints nothing.
+TEST_F(Pages, LicencePrintsOnTheChosenPrinter) {
+  std::string output = folder + "\\printed.ps";
+  ASSERT_EQ(InstallTestPrinter(output), "");
+  Product("3.1");
+  for (int button : {IDCANCEL, IDOK}) {
+    DeleteFileA(output.c_str());
+    std::string dialogCaption;
+    Walk({kLicense, kFinish}, [&] {
+      HWND page = Await("licence");
+      if (!page) return;
+      PostMessageA(GetDlgItem(page, IDC_PAGE_PUSH), BM_CLICK, 0, 0);
+      HWND dialog = windriver::FindTopWindow(
+          windriver::Query::Dialog().Thread(testThread).Except(frame->Hwnd()), kTimeout);
+      if (!dialog) return;
+      dialogCaption = windriver::GetText(dialog);
+      windriver::Click(dialog, button);
+      windriver::WaitGone(dialog);
+      Await("licence");
+    });
+    EXPECT_FALSE(dialogCaption.empty()) << "no print dialog";
+    std::string document;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < (button == IDOK ? 20000u : 2000u); Sleep(100)) {
+      document = ReadFileBytes(output);
+      if (document.find("%%EOF") != std::string::npos) break;
+    }
+    if (button == IDOK) {
+      EXPECT_EQ(document.find("%!PS"), 0u) << document.substr(0, 100);
+      EXPECT_GE(PostScriptPages(document), 1);
+    } else {
+      EXPECT_EQ(document, "(missing)");
+    }
   }
 }
 
