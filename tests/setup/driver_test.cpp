@@ -38,11 +38,14 @@ const char kNoDeviceManager[] =
     "which is not installed on this computer.\n\nThe installation stops.";
 const char kCancelQuestion[] = "The installation is not complete yet. Do you want to go on with it?";
 
-// Texts of the seven default pages, in walking order.
+// Texts of the default pages that a product without an advertisement file shows, in walking
+// order (the advertisement step skips itself).
 const Strings kDefaultPages = {
-    "Click Next to start the installation.", "Click Next to accept the licence terms.",
-    "Click Next to install into the proposed folder.", "copy page",
-    "Click Next to create the shortcuts.", "Click Next to continue.", "Click Finish to close the wizard."};
+    "Choose how Setup installs the program, then click Next to continue.",
+    "Read the agreement below. To install the program, you must accept its terms.",
+    "Setup installs the program in the folder below. To install it in another folder, click Browse and choose the folder.",
+    "copy page", "Click Next to create the shortcuts.", "Click Finish to close the wizard."};
+const char kLicensePage[] = "Read the agreement below. To install the program, you must accept its terms.";
 
 Strings Lines(const std::string& text) {
   Strings lines;
@@ -237,9 +240,17 @@ protected:
     }
     return "(no page)";
   }
+  // Waits for the button (a frame button, or one of the page) to be enabled and presses it.
   bool Press(int button) { return windriver::Click(windriver::WaitControl(frame, button, "Button", kTimeout)); }
-  // Walks every page with Next and leaves the last one with its relabelled Cancel; the texts
-  // of the pages seen.
+  // Checks the licence page's acceptance box once the page holds Next back, so that the
+  // check is not made before the page starts to watch it.
+  void AcceptLicense() {
+    HWND next = windriver::FindControl(frame, SETUPDIALOG_NEXT, "Button");
+    for (DWORD start = GetTickCount(); IsWindowEnabled(next) && GetTickCount() - start < kTimeout;) Sleep(30);
+    Press(IDC_LICENSE_ACCEPT);
+  }
+  // Walks every page with Next (accepting the licence on its way) and leaves the last one with
+  // its relabelled Cancel; the texts of the pages seen.
   Strings WalkToTheEnd() {
     Strings seen;
     for (;;) {
@@ -249,6 +260,7 @@ protected:
         Press(SETUPDIALOG_CANCEL);
         return seen;
       }
+      if (shown == kLicensePage) AcceptLicense();
       Press(SETUPDIALOG_NEXT);
     }
   }
@@ -508,6 +520,7 @@ TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage
                "Programs", RRF_RT_REG_SZ, nullptr, programs, &size);
   for (int step = 1; step <= 7; step++) {
     std::string id = std::to_string(step);
+    // Without an advertisement file its step skips itself (-1).
     expected += "NewSetupHook event=5 param=" + id + " s1=window s2=window n=page obj=0\n";
     // The copy thread's calls come while its page runs.
     if (step == 4)
@@ -519,7 +532,7 @@ TEST_F(Driver, CompletedInstallationCallsTheHookInOrderAndShowsTheClosingMessage
       expected += "NewSetupHook event=9 param=0 s1=0 s2=0 n=0 obj=" + std::string(programs) +
                   "\\Product\nNewSetupHook event=10 param=0 s1=0 s2=0 n=0 obj=0\n";
     expected += "NewSetupHook event=6 param=" + id + " s1=window s2=window n=page obj=" +
-                (step == 7 ? "0" : "10781") + "\n";
+                (step == 7 ? "0" : step == 6 ? "-1" : "10781") + "\n";
   }
   expected +=
       "SetupHook code=2 text=C:\\Tools\\Product\n"

@@ -6,6 +6,9 @@
 //     /title ID      text id of the header title of that page
 //     /subtitle ID   text id of its subtitle
 //     /place P       the page's place in the wizard: first, middle (default) or last
+//     /step N        the installer's step N (1 welcome ... 7 finish) with its real page
+//                    function, for the product whose setup.cfg is in the working folder;
+//                    the program's own resources come from the setup.exe beside the library
 //
 // The sample page is a folder page with texts in the four languages. With a rectangle file
 // the program writes the frame's screen rectangle to it once the page has been painted, and
@@ -20,7 +23,11 @@
 
 #include "common/windowrect.h"
 #include "foundation/approot.h"
+#include "foundation/zolan.h"
+#include "resids.h"
 #include "setup/setupdialog.h"
+#include "setup/setupdriver.h"
+#include "setup/setupglobals.h"
 #include "setupdialogtest.h"
 
 namespace {
@@ -107,8 +114,33 @@ int PageSample(SETUPDIALOGBOX* frame, DATADIALOG* page) {
 
 int PageAfter(SETUPDIALOGBOX* frame, DATADIALOG*) { return frame->RunPage(); }
 
+// The installer's page of the chosen step, watched like the others.
+PAGEFUNC gStepPage = nullptr;
+int PageStep(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  SetForegroundWindow(frame->Hwnd());
+  if (gRectFile) SetTimer(frame->Hwnd(), 1, 500, Watch);
+  return gStepPage(frame, page);
+}
+
+// The product as SETUP::Install prepares it before the wizard.
+bool PrepareProduct(const char* library) {
+  if (!gSetupCfg.Load("setup.cfg")) return false;
+  SETUP::LocalizeConfig(gSetupCfg, SETUP::Text(IDS_SETUP_LANGSUFFIX));
+  gProductTitle = SETUP::ConfigValue("AppName", "") || " " || SETUP::ConfigValue("AppVersion");
+  gInstallDir = SETUP::InstallFolder(SETUP::ConfigValue("IniKey"), SETUP::ConfigValue("InstallPath"));
+  // setup.exe beside the language library: its icons and the finish picture.
+  STRING program(library);
+  int slash = -1;
+  for (int at = 0; program.Find("\\", &at, at); at++) slash = at;
+  program = (slash >= 0 ? program.Left(slash + 1) : STRING("")) || "setup.exe";
+  HMODULE resources = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (resources) gAppInstance = resources;
+  return true;
+}
+
 struct OPTIONS {
   int page = 0;  // 0: the sample page
+  int step = 0;  // an installer step instead
   int title = 0;
   int subtitle = 0;
   const char* place = "middle";
@@ -124,6 +156,8 @@ bool ParseOptions(int argc, char** argv, OPTIONS* options) {
       options->subtitle = atoi(argv[i + 1]);
     else if (strcmp(argv[i], "/place") == 0)
       options->place = argv[i + 1];
+    else if (strcmp(argv[i], "/step") == 0)
+      options->step = atoi(argv[i + 1]);
     else
       return false;
   }
@@ -137,7 +171,7 @@ int main(int argc, char** argv) {
   if (argc < 4 || !ParseOptions(argc - 4, argv + 4, &options)) {
     fprintf(stderr,
             "usage: wizardshot <language library> <language id> <rectangle file | -> "
-            "[/page ID] [/title ID] [/subtitle ID] [/place first|middle|last]\n");
+            "[/page ID] [/title ID] [/subtitle ID] [/place first|middle|last] [/step N]\n");
     return 2;
   }
   HMODULE library = LoadLibraryA(argv[1]);
@@ -160,12 +194,27 @@ int main(int argc, char** argv) {
   HMODULE self = GetModuleHandleA(nullptr);
   STEP shown = {STEPDIR, 0, 0, IDD_TESTPAGE_FOLDER, self, PageSample, 0};
   if (options.page) shown = {STEPDIR, options.title, options.subtitle, options.page, 0, PageTemplate, 0};
+  STRING caption(gTexts->caption);
+  if (options.step) {
+    STEP defaults[SETUP_INSTALL_STEPS];
+    SETUP::FillDefaultSteps(defaults);
+    if (options.step < 1 || options.step > STEPFINISH || !PrepareProduct(argv[1])) {
+      fprintf(stderr, "no step %d or no setup.cfg in the working folder\n", options.step);
+      return 1;
+    }
+    shown = defaults[options.step - 1];
+    gStepPage = shown.pfnPage;
+    shown.pfnPage = PageStep;
+    options.place = options.step == STEPWELCOME ? "first" : options.step == STEPFINISH ? "last" : "middle";
+    caption = SETUP::Text(IDS_SETUP_TITLE);
+    caption.Replace("Zolan", SETUP::ConfigValue("AppName").c_str(), 1);
+  }
   STEP before = {STEPWELCOME, 0, 0, IDD_TESTPAGE_FOLDER, self, PageForward, 0};
   STEP after = {STEPFINISH, 0, 0, IDD_TESTPAGE_FOLDER, self, PageAfter, 0};
   STEP steps[3] = {before, shown, after};
   STEP* table = steps;
   if (strcmp(options.place, "first") == 0) table = steps + 1;
   if (strcmp(options.place, "last") == 0) steps[1].idstep = STEPFINISH;
-  SETUPDIALOGBOX frame(STRING(gTexts->caption), STRING("Continue the installation?"));
+  SETUPDIALOGBOX frame(caption, STRING("Continue the installation?"));
   return frame.RunSteps(table, STEPFINISH);
 }
