@@ -146,3 +146,5 @@ std::unique_ptr<ZIPWRITER> MEMORYHOST::CreateOutput(const char* path, unsigned) 
 }
 
 bool MEMORYHOST::IsFatVolume(const char*) { return false; }
+
+int64_t MEMORYHOST::FreeSpace(const char*) { return static_cast<int64_t>(DiskSize - Written); }

@@ -31,6 +31,7 @@ public:
   bool MakeFolder(const char* path) override;
   std::unique_ptr<ZIPWRITER> CreateOutput(const char* path, unsigned attributes) override;
   bool IsFatVolume(const char* path) override;
+  int64_t FreeSpace(const char* path) override;
 
   // The path the extractor asked to make that lies outside the destination; empty when none.
   const std::string& Escaped() const { return EscapedPath; }
