@@ -74,7 +74,7 @@ fuzz() {
     # replayed whole by --replay.
     "$dir/$t" -max_total_time="$seconds" -max_len=262144 -timeout=25 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$dir/faults/$t-" "${inputs[@]}" >"$dir/$t.fuzz.log" 2>&1 || true
-    grep -E '^#[0-9]+ +(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|^==[0-9]+==ERROR|SUMMARY' \
+    grep -E '^#[0-9]+\s+(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)|^==[0-9]+==ERROR|SUMMARY' \
       "$dir/$t.fuzz.log" || true
   done
   echo "faults (if any) are in $dir/faults:"

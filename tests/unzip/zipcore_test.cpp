@@ -132,10 +132,10 @@ public:
     return std::unique_ptr<ZIPWRITER>(new WRITER(Files[path]));
   }
   bool IsFatVolume(const char*) override { return false; }
-  int64_t FreeSpace(const char*) override { return Free; }
+  int64_t FreeSpace(const char*) override { return Space; }
 
   std::map<std::string, std::string> Files;
-  int64_t Free = -1;
+  int64_t Space = -1;  // what FreeSpace answers
   std::map<std::string, bool> Folders;
   size_t FailFrom = static_cast<size_t>(-1);
   size_t Allocations = 0;
@@ -226,7 +226,7 @@ TEST(ZipCore, MemberLargerThanTheFreeSpaceIsStopped) {
   } cases[] = {{1 << 20, 50}, {(int64_t{3} << 30) - 1, 50}, {int64_t{3} << 30, 0}, {-1, 0}};
   for (const CASE& c : cases) {
     MEMZIPHOST host(archive);
-    host.Free = c.free;
+    host.Space = c.free;
     EXPECT_EQ(RunExtract(host, "huge.bin"), c.code) << c.free;
     EXPECT_EQ(host.Files.size(), c.code == 50 ? 0u : 1u) << c.free;
   }
