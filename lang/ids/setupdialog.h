@@ -7,6 +7,8 @@
 #define SETUPDIALOG_BACK        10780
 #define SETUPDIALOG_NEXT        10781
 #define SETUPDIALOG_CANCEL      2
+// Help, shown by a job that sets a help file; the dialog toolkit answers it with WM_HELP.
+#define SETUPDIALOG_HELP        9
 // Header: bold title, subtitle and icon on the white header area.
 #define SETUPDIALOG_TITLE       10782
 #define SETUPDIALOG_SUBTITLE    10783
