@@ -29,7 +29,8 @@ build() {
   local stamp=$dir/corpus/.made
   if [ ! -f "$stamp" ] || [ "$src/makecorpus.py" -nt "$stamp" ] ||
      [ "$root/tools/zipfixtures/zipfixtures.py" -nt "$stamp" ] ||
-     [ "$root/tools/zipfixtures/zipcodecs.py" -nt "$stamp" ]; then
+     [ "$root/tools/zipfixtures/zipcodecs.py" -nt "$stamp" ] ||
+     [ -n "$(find "$root/order/sample" -newer "$stamp" 2>/dev/null)" ]; then
     rm -rf "$dir/corpus"
     python3 "$src/makecorpus.py" "$dir/corpus"
     touch "$stamp"

@@ -1,9 +1,10 @@
 """Writes the seed corpora of the fuzzers: python3 makecorpus.py <output folder>.
 
-One folder per fuzzer: unzip/ every archive of the extractor's tests (tools/zipfixtures)
-and a small archive per compression method and variant; hash/ configuration files as the
-setup and the order form read them; escape/ and base64/ texts of both forms; smtp/ server
-dialogues. Every build writes the same bytes.
+One folder per fuzzer: unzip every archive of the extractor's tests (tools/zipfixtures)
+and a small archive per compression method and variant; hash configuration files as the
+setup and the order form read them, the order form's samples among them; escape and base64
+texts of both forms; smtp server dialogues; order the order form's distributor files with
+orders for their rules. Every build writes the same bytes.
 """
 import base64
 import os
@@ -55,7 +56,36 @@ def configs(folder):
              b"Distributors=one|two|three\n")
     write(folder, "order.cfg", order)
     write(folder, "escapes.cfg", b"Key\\x41=a\\0b\\tc\nEmpty=\nOdd=\\q\\x4\nTrailing=\\\n=novalue\nnoequals\n")
+    for name, content in samples().items():
+        write(folder, "sample-" + name, content)
     write(folder, "keyline.cfg", b"#Key=C:\\\\key\n#Key=two\\nlines\n#Handle=-12\nB==={{}}\nb=2\nA=1\na=0\n")
+
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def samples():
+    """The order form's sample files: order.cfg and the distributor files."""
+    folder = os.path.join(ROOT, "order", "sample")
+    out = {}
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            out[name] = f.read().replace(b"\r\n", b"\n")
+    return out
+
+
+def orders(folder):
+    # Distributor, a line "--", the customer's order, a line "--", today.
+    files = samples()
+    order = files.pop("order.cfg")
+    amounts = [b"Amt0=1\nAmt1=1\nAmt2=2\n", b"Amt2=1\nAmt3=1\nAmt4=1\n", b"Amt3=2\nAmt5=999\n",
+               b"Amt0=0\nAmt1=-1\nAmt2=12x\nAmt4=1\n"]
+    for name, distributor in files.items():
+        for n, amount in enumerate(amounts):
+            write(folder, "%s-%d" % (name, n), distributor + b"\n--\n" + order + amount + b"\n--\n2026-12-13")
+    rules = (b"Prod0=A\nPrice0=1.00|2\nProd1=B\nPrice1=2.50\nRule1=X0|T2020-01-01|S|U|Q\nProd2=C\n"
+             b"Price2=*\nRule2=I0;1;7\nProd3=D\nPrice3=0.005|x\nRule3=D2;3|T2099-12-31\nExpire=2020-02-30\n")
+    write(folder, "rules", rules + b"\n--\nAmt0=1\nAmt1=3\nAmt3=1\n\n--\n2026-12-13")
 
 
 def escapes(folder):
@@ -97,6 +127,7 @@ def main(out):
     escapes(os.path.join(out, "escape_fuzz"))
     base64s(os.path.join(out, "base64_fuzz"))
     dialogues(os.path.join(out, "smtp_fuzz"))
+    orders(os.path.join(out, "order_fuzz"))
 
 
 if __name__ == "__main__":
