@@ -22,7 +22,8 @@ void CheckTable(const UNZIPTABLE& table) {
   uint32_t total = 0;
   for (int i = 0; i < UNZIPTABLE_SLOTS; i++) {
     if (!memchr(table.Names[i], 0, UNZIPTABLE_NAMESIZE)) abort();
-    if ((i < table.Count) != (table.Names[i][0] != 0) && i < table.Count) abort();
+    // Listed members have names (an empty one would end the list); the slots behind are empty.
+    if ((i < table.Count) != (table.Names[i][0] != 0)) abort();
     total += table.Sizes[i];
   }
   if (total != table.Total) abort();
