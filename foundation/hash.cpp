@@ -1,14 +1,11 @@
-// HASH: lookups, the key=value file format, and its safe saving.
+// HASH: lookups and the key=value text (its files are read and saved in textfiles.cpp).
 #include "foundation/hash.h"
-
-#include <windows.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "foundation/zolan.h"
-#include "platform/osys.h"
 
 namespace {
 
@@ -28,12 +25,18 @@ bool IsIgnored(const STRING& line) {
          (p[0] == '#' && line.Length() == 1);
 }
 
+// Text after the first "=" that holds a Base64 value: "={{" and "}}" around it.
+bool IsBase64Form(const STRING& raw) {
+  int n = raw.Length();
+  return n >= 5 && raw.c_str()[0] == '=' && raw.c_str()[1] == '{' && raw.c_str()[2] == '{' &&
+         raw.c_str()[n - 2] == '}' && raw.c_str()[n - 1] == '}';
+}
+
 // The value after the first "=": Base64 between "={{" and "}}", or the escaped form.
 STRING DecodeValue(const STRING& raw) {
   STRING value;
   int n = raw.Length();
-  if (n >= 5 && raw.c_str()[0] == '=' && raw.c_str()[1] == '{' && raw.c_str()[2] == '{' &&
-      raw.c_str()[n - 2] == '}' && raw.c_str()[n - 1] == '}') {
+  if (IsBase64Form(raw)) {
     raw.Mid(3, n - 5).FromBase64(value);
     value.Flags |= STRINGFLAG_BASE64;
   } else {
@@ -77,54 +80,18 @@ void Parse(const STRING& text, PARSED& out) {
 }
 
 // The "#Key" line carries the key as it is; only a key that would not read back that way (a
-// backslash or a control byte in it) is written in the escaped form that the reader decodes.
+// backslash or a control byte in it, or the form of a Base64 value) is written in the escaped
+// form that the reader decodes, where "=" cannot begin that form.
 STRING KeyLineText(const STRING& key) {
-  for (int i = 0; i < key.Length(); i++) {
+  bool plain = !IsBase64Form(key);
+  for (int i = 0; plain && i < key.Length(); i++) {
     unsigned char c = static_cast<unsigned char>(key.c_str()[i]);
-    if (c == '\\' || c < 32) {
-      STRING escaped;
-      key.Escape(escaped, "");
-      return escaped;
-    }
+    plain = c != '\\' && c >= 32;
   }
-  return key;
-}
-
-// Folder part of path including its last separator, so that a file in a drive's root gets
-// its temporary file in that root and not in the drive's working folder; "." without one.
-STRING FolderOf(const char* path) {
-  STRING name(path);
-  int cut = -1;
-  for (int i = 0; i < name.Length(); i++)
-    if (name.c_str()[i] == '\\' || name.c_str()[i] == '/' || name.c_str()[i] == ':') cut = i;
-  return cut < 0 ? STRING(".") : name.Left(cut + 1);
-}
-
-// Writes text to a new file beside path and moves it over path; the old file stays as it was
-// unless every byte reached the new one.
-int ReplaceFileWith(const STRING& text, const char* path) {
-  // A read-only file is not ours to replace, the same as when it is written in place.
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    Logit("HASH::Save %s is read-only\n", path);
-    return 0;
-  }
-  char temp[MAX_PATH];
-  STRING folder = FolderOf(path);
-  if (!GetTempFileNameA(folder.c_str(), "hsh", 0, temp)) {
-    Logit("HASH::Save GetTempFileNameA %s failed, error=%lu\n", folder.c_str(), GetLastError());
-    return 0;
-  }
-  if (!text.Save(temp, "w")) {
-    DeleteFileA(temp);
-    return 0;
-  }
-  if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Logit("HASH::Save MoveFileExA %s failed, error=%lu\n", path, GetLastError());
-    DeleteFileA(temp);
-    return 0;
-  }
-  return 1;
+  if (plain) return key;
+  STRING escaped;
+  key.Escape(escaped, "={}");
+  return escaped;
 }
 
 }  // namespace
@@ -220,26 +187,19 @@ void HASH::SetKey(const char* text) {
   Keys.Unlock();
 }
 
-bool HASH::Load(const char* path) {
-  Logit("HASH::Load %s\n", path ? path : "<NULL>");
-  BINARY content;
-  bool ok = content.Load(path, "r") != 0;
-  if (ok) {
-    PARSED parsed;
-    Parse(content, parsed);
-    Keys.Lock();
-    Keys.Clear();
-    Values.Clear();
-    for (const ENTRY& e : parsed.entries) {
-      Keys.Add(e.first);
-      Values.Add(e.second);
-    }
-    Handle = parsed.handle;
-    if (parsed.hasKey) Key = parsed.key;
-    Keys.Unlock();
+void HASH::SetText(const STRING& text) {
+  PARSED parsed;
+  Parse(text, parsed);
+  Keys.Lock();
+  Keys.Clear();
+  Values.Clear();
+  for (const ENTRY& e : parsed.entries) {
+    Keys.Add(e.first);
+    Values.Add(e.second);
   }
-  Logit("HASH::Load returns %d, %s\n", ok ? 1 : 0, OSYS::ErrorText(OSYS_LASTERROR).c_str());
-  return ok;
+  Handle = parsed.handle;
+  if (parsed.hasKey) Key = parsed.key;
+  Keys.Unlock();
 }
 
 STRING HASH::Text() const {
@@ -271,14 +231,4 @@ STRING HASH::Text() const {
     text.Append("\n");
   }
   return text;
-}
-
-int HASH::Save(const char* path) {
-  Keys.Lock();
-  STRING text = Text();
-  Logit("HASH::Save %s\n", path ? path : "<NULL>");
-  int rc = path ? ReplaceFileWith(text, path) : 0;
-  Logit("HASH::Save returns %d\n", rc);
-  Keys.Unlock();
-  return rc;
 }

@@ -28,6 +28,9 @@ public:
   // Writes the content; the old file is replaced only once the new text is completely on disk,
   // so a failed save leaves it as it was. 1 on success, else 0.
   int Save(const char* path);
+  // Replaces the whole content by that of a file's text; the text written by Save.
+  void SetText(const STRING& text);
+  STRING Text() const;
 
   // The value of key, created (null) at its sorted place when absent.
   STRING& operator[](const STRING& key);
@@ -47,7 +50,6 @@ public:
 private:
   // Slot of the first key that is equal (found set) or greater; Count() when none.
   int Find(const STRING& key, bool& found) const;
-  STRING Text() const;
 };
 
 #endif

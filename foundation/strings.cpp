@@ -1,18 +1,17 @@
-// STRING: growth, the 96-byte buffer pool, and every text operation of the system.
+// STRING: growth, the 96-byte buffer pool, and every text operation of the system (its file
+// operations are in textfiles.cpp).
 #include "foundation/strings.h"
 
 #include <atomic>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <share.h>
 #include <string>
-#include <sys/stat.h>
-#include <windows.h>
 
+#include "foundation/portable.h"
 #include "foundation/zolan.h"
-#include "platform/osys.h"
 
 namespace {
 
@@ -864,56 +863,4 @@ void STRING::FromBase64(STRING& out) const {
     result.AppendBytes(bytes, collected - 1);
   }
   out.Make(result.StrLen, result.Buffer);
-}
-
-// ---------------------------------------------------------------------------------------------
-int STRING::Save(const char* path, const char* mode) const {
-  const char* name = StringNullCheck(path, "STRING::Save");
-  Logit("BINARY::Save %s\n", name);
-  FILE* file = _fsopen(name, mode ? mode : "w", _SH_DENYRW);
-  int written = -1;
-  bool ok = false;
-  if (file) {
-    written = StrLen > 0 ? static_cast<int>(fwrite(Buffer, 1, StrLen, file)) : 0;
-    // A short write or a failed flush at close means the file does not hold the text.
-    ok = written == StrLen;
-    if (fclose(file) != 0) ok = false;
-  }
-  Logit("BINARY::Save returns %08x, %d bytes, %s\n", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(file)),
-        written, OSYS::ErrorText(OSYS_LASTERROR).c_str());
-  return ok ? 1 : 0;
-}
-
-int STRING::Load(const char* path, const char* mode) {
-  const char* name = StringNullCheck(path, "STRING::Load");
-  struct _stati64 info;
-  long long size = _stati64(name, &info) == 0 ? info.st_size : -1;
-  Logit("BINARY::Load %s (%d bytes)\n", name, static_cast<int>(size));
-  FILE* file = _fsopen(name, mode ? mode : "r", _SH_DENYWR);
-  bool ok = false;
-  STRING content(BLOCKSIZE, BlockSize);
-  if (file) {
-    content.Make(0);
-    char chunk[8192];
-    // Text mode may hand out less than a chunk before the end (CR LF become one byte), so
-    // only an empty read ends the file.
-    size_t got;
-    ok = true;
-    while (ok && (got = fread(chunk, 1, sizeof(chunk), file)) > 0) {
-      int before = content.StrLen;
-      content.AppendBytes(chunk, static_cast<int>(got));
-      // A buffer that could not grow holds only part of the file.
-      ok = content.StrLen == before + static_cast<int>(got);
-    }
-    // A read error must not pass for the whole file either: the content then stays as it was.
-    ok = ok && !ferror(file);
-    fclose(file);
-    if (ok) {
-      Make(content.StrLen, content.Buffer);
-      ok = Buffer != nullptr && StrLen == content.StrLen;
-    }
-  }
-  Logit("BINARY::Load returns %8x, %d bytes, %s\n", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(file)),
-        ok ? StrLen : -1, OSYS::ErrorText(OSYS_LASTERROR).c_str());
-  return ok ? 1 : 0;
 }

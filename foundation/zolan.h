@@ -7,7 +7,7 @@
 #ifndef ZOLAN_ZOLAN_H
 #define ZOLAN_ZOLAN_H
 
-#include <windows.h>
+#include "foundation/portable.h"
 
 // Writes one line when the log (or the debugger output) is on; 1 when written.
 int Logit(const char* format, ...) __attribute__((format(printf, 1, 2)));

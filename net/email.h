@@ -13,6 +13,7 @@
 
 #include "foundation/stringarray.h"
 #include "foundation/strings.h"
+#include "net/smtpreply.h"
 
 // Domain of the anonymous sender address and the greeting's last resort.
 #define EMAIL_DEFAULT_DOMAIN "zolansoft.com"
@@ -77,15 +78,5 @@ public:
   int Sent;
   int AllowCramMd5;
 };
-
-// Reading SMTP replies (RFC 5321 section 4.2).
-namespace SMTPREPLY {
-// The leading decimal number of a reply line; 0 when it has none.
-int Code(const char* line);
-// A line of a multi-line reply that more lines follow: its fourth character is '-'.
-bool IsContinuation(const char* line);
-// Notes what an EHLO line offers: LOGIN and CRAM-MD5 when it names AUTH (any letter case).
-void NoteAuth(const char* line, bool& login, bool& cramMd5);
-}  // namespace SMTPREPLY
 
 #endif

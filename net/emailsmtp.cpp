@@ -1,37 +1,16 @@
 // EMAIL: delivery over SMTP (RFC 5321) with AUTH LOGIN or CRAM-MD5 (RFC 4954, RFC 2195).
-#include <cctype>
 #include <cstring>
 
 #include "foundation/zolan.h"
 #include "net/email.h"
 #include "net/md5.h"
+#include "net/smtpreply.h"
 #include "net/tcpio.h"
-
-namespace SMTPREPLY {
-
-int Code(const char* line) {
-  int code = 0;
-  for (int i = 0; line && i < 9 && isdigit(static_cast<unsigned char>(line[i])); i++)
-    code = code * 10 + (line[i] - '0');
-  return code;
-}
-
-bool IsContinuation(const char* line) { return line && strlen(line) >= 4 && line[3] == '-'; }
-
-void NoteAuth(const char* line, bool& login, bool& cramMd5) {
-  STRING text(line);
-  if (!text.iFind("AUTH")) return;
-  if (text.iFind("LOGIN")) login = true;
-  if (text.iFind("CRAM-MD5")) cramMd5 = true;
-}
-
-}  // namespace SMTPREPLY
 
 namespace {
 
 const int kCommandTimeout = 5000;
 const int kDataEndTimeout = 20000;
-const int kReplySize = 256;
 // Reads are cut into short waits so that a dropped connection is noticed at once.
 const int kReadSlice = 250;
 // Message lines are gathered into writes of about this size.
@@ -135,36 +114,24 @@ private:
 
   bool Online() { return Device.GetInfo("ONLINE") == "1"; }
 
-  // One reply line without CRs and its LF, at most kReplySize - 1 characters.
+  // One reply line without CRs and its LF, at most SMTPREPLY_LINESIZE - 1 characters.
   int ReadLine(STRING& line, int timeoutMs) {
-    char buf[kReplySize];
-    int fill = 0;
-    bool complete = false, overlong = false;
+    SMTPLINE gathered;
     DWORD start = GetTickCount();
-    while (!complete) {
+    while (!gathered.IsComplete()) {
       DWORD elapsed = GetTickCount() - start;
       if (elapsed >= DWORD(timeoutMs)) break;
       int slice = timeoutMs - int(elapsed) < kReadSlice ? timeoutMs - int(elapsed) : kReadSlice;
-      char scratch[kReplySize];
-      char* target = overlong ? scratch : buf + fill;
-      int n = overlong ? kReplySize - 1 : kReplySize - 1 - fill;
-      if (!Device.Read(target, &n, slice, "\n") || n <= 0) {
+      int n = gathered.Room();
+      if (!Device.Read(gathered.Target(), &n, slice, "\n") || n <= 0) {
         if (!Online()) return LINE_CLOSED;
         continue;
       }
-      complete = target[n - 1] == '\n';
-      if (!overlong) {
-        fill += n;
-        overlong = !complete && fill >= kReplySize - 1;
-      }
+      gathered.Took(n);
     }
-    if (!complete) return LINE_TIMEOUT;
-    int out = 0;
-    for (int i = 0; i < fill; i++)
-      if (buf[i] != '\r' && buf[i] != '\n') buf[out++] = buf[i];
-    buf[out] = 0;
-    Logit("EMAIL::SendMail reply %s\n", buf);
-    line = buf;
+    if (!gathered.IsComplete()) return LINE_TIMEOUT;
+    line = gathered.Text();
+    Logit("EMAIL::SendMail reply %s\n", line.c_str());
     return LINE_READ;
   }
 
@@ -184,8 +151,7 @@ bool Authenticate(const EMAIL& mail, SMTPSESSION& smtp, bool login, bool cramMd5
   if (cramMd5 && mail.AllowCramMd5) {
     if (smtp.Command("AUTH CRAM-MD5", kCommandTimeout) != 334) return false;
     const STRING& reply = smtp.ErrorText();
-    STRING challenge;
-    STRING(reply.Length() > 4 ? reply.c_str() + 4 : "").FromBase64(challenge);
+    STRING challenge = SMTPREPLY::Challenge(reply);
     STRING digest, hex;
     digest = MD5::Hmac(mail.AuthPassword.c_str(), mail.AuthPassword.Length(),
                        challenge.NotNull() ? challenge.c_str() : "", challenge.Length());

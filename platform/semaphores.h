@@ -6,7 +6,7 @@
 #ifndef ZOLAN_SEMAPHORES_H
 #define ZOLAN_SEMAPHORES_H
 
-#include <windows.h>
+#include "foundation/portable.h"
 
 // Manual-reset event: once set it stays signalled until Reset.
 class EVENTSEM {

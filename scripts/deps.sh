@@ -10,6 +10,7 @@ packages=(
   libz-mingw-w64-dev googletest
   wine wine64 fonts-wine xvfb xauth imagemagick x11-utils
   python3-aiosmtpd
+  clang libclang-rt-14-dev zlib1g-dev
 )
 
 missing=()

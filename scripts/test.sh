@@ -7,6 +7,8 @@ build_root=${ZOLAN_BUILD_ROOT:-$root/build}
 
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" x86_64 i686
+# The native fuzzers, whose seeds and saved faults CTest replays (fuzz_replay).
+"$root/scripts/fuzz.sh" --build
 
 . "$root/scripts/wine-session.sh"
 trap wine_session_stop EXIT

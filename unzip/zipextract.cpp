@@ -262,8 +262,8 @@ void ZIPEXTRACTOR::ListRun() {
     ZIPCENTRAL& record = Batch[0];
     if (!ReadCentral(record, i + 1)) return;
     if (!Table.Add(record.Name, record.Size)) {
-      Say("error:  %s does not fit the entry table (%d members, names below %d characters)\n",
-          record.Name, UNZIPTABLE_SLOTS - 1, UNZIPTABLE_NAMESIZE);
+      Say("error:  %s does not fit the entry table (%d members, names below %d characters, "
+          "4 GiB in all)\n", record.Name, UNZIPTABLE_SLOTS - 1, UNZIPTABLE_NAMESIZE);
       Raise(2);
     }
   }

@@ -88,7 +88,14 @@ private:
   int64_t DirectoryStart = 0;
   unsigned Entries = 0;
   bool FirstMember = true;
-  std::vector<uint32_t> LocalOffsets;  // local header of each record read so far, in order
+  // Where the local header and data of each record read so far lie, in order: from its local
+  // offset to at least the end of its compressed data (the local name and extra field are
+  // not counted, so the end may be early, never late).
+  struct EXTENT {
+    uint32_t Start;
+    uint64_t End;
+  };
+  std::vector<EXTENT> Extents;
   ZIPCENTRAL* Batch = nullptr;
 };
 

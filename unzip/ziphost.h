@@ -58,6 +58,9 @@ public:
   virtual std::unique_ptr<ZIPWRITER> CreateOutput(const char* path, unsigned attributes) = 0;
   // True when the volume that holds path has a FAT file system (no blanks in names there).
   virtual bool IsFatVolume(const char* path) = 0;
+  // Bytes that can still be written to the volume that holds the file path (its folder
+  // exists); -1 when that cannot be told.
+  virtual int64_t FreeSpace(const char* path) = 0;
 };
 
 // Memory of count T from the host, given back when the block goes out of scope; get() is

@@ -338,3 +338,15 @@ bool WIN32ZIPHOST::IsFatVolume(const char* path) {
     return false;
   return _strnicmp(fileSystem, "FAT", 3) == 0;
 }
+
+int64_t WIN32ZIPHOST::FreeSpace(const char* path) {
+  std::string folder(path);
+  size_t slash = folder.find_last_of("/\\");
+  folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) {
+    Logit("WIN32ZIPHOST::FreeSpace GetDiskFreeSpaceExA %s, error=%lu\n", folder.c_str(), GetLastError());
+    return -1;
+  }
+  return available.QuadPart > static_cast<ULONGLONG>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(available.QuadPart);
+}

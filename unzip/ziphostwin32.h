@@ -37,6 +37,7 @@ public:
   bool MakeFolder(const char* path) override;
   std::unique_ptr<ZIPWRITER> CreateOutput(const char* path, unsigned attributes) override;
   bool IsFatVolume(const char* path) override;
+  int64_t FreeSpace(const char* path) override;
 
   // Closes the kept archive (when no run reads it any more) and forgets the known folders;
   // true when there was either.

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstring>
 
 #include "unzip/zipdecoders.h"
@@ -13,6 +12,8 @@ const int kLocalSize = 30;
 const unsigned char kCentralSignature[4] = {'P', 'K', 1, 2};
 const unsigned char kLocalSignature[4] = {'P', 'K', 3, 4};
 const unsigned kVms = 2;
+// Members of this size and more are checked against the free space before they are written.
+const uint32_t kCheckedSize = 1u << 20;
 
 bool HostIn(unsigned host, const char* list) { return strchr(list, static_cast<char>('a' + host)) != nullptr; }
 
@@ -107,13 +108,14 @@ bool ZIPEXTRACTOR::Selected(const ZIPCENTRAL& r) {
 // resumes behind it.
 void ZIPEXTRACTOR::ExtractRun() {
   Input->Seek(DirectoryStart);
-  LocalOffsets.clear();
-  LocalOffsets.reserve(Entries);
+  Extents.clear();
+  Extents.reserve(Entries);
   for (unsigned done = 0; done < Entries;) {
     unsigned count = Entries - done < ZIP_BATCH ? Entries - done : ZIP_BATCH;
     for (unsigned i = 0; i < count; i++) {
       if (!ReadCentral(Batch[i], done + i + 1)) return;
-      LocalOffsets.push_back(Batch[i].LocalOffset);
+      Extents.push_back({Batch[i].LocalOffset, static_cast<uint64_t>(Batch[i].LocalOffset) + kLocalSize +
+                                                   Batch[i].CompressedSize});
     }
     int64_t resume = Input->Tell();
     for (unsigned i = 0; i < count; i++)
@@ -145,13 +147,21 @@ bool ZIPEXTRACTOR::SeekLocalHeader(const ZIPCENTRAL& r, unsigned number, unsigne
 }
 
 void ZIPEXTRACTOR::ExtractMember(const ZIPCENTRAL& r, unsigned number) {
-  // Records that share a local header would write its data once per record, far beyond
-  // what the listing promised.
-  auto earlier = LocalOffsets.begin() + (number - 1);
-  if (std::find(LocalOffsets.begin(), earlier, r.LocalOffset) != earlier) {
-    Say("file #%u:  %s uses the local header of an earlier member; not extracted\n", number, r.Name);
-    Raise(2);
-    return;
+  // Records that share a local header, or whose data overlap, would write the same bytes
+  // once per record: a small archive could then fill any disk.
+  const EXTENT& mine = Extents[number - 1];
+  for (unsigned i = 0; i + 1 < number; i++) {
+    const EXTENT& other = Extents[i];
+    if (other.Start == mine.Start) {
+      Say("file #%u:  %s uses the local header of an earlier member; not extracted\n", number, r.Name);
+      Raise(2);
+      return;
+    }
+    if ((mine.Start > other.Start && mine.Start < other.End) || (other.Start > mine.Start && other.Start < mine.End)) {
+      Say("file #%u:  %s overlaps the data of an earlier member; not extracted\n", number, r.Name);
+      Raise(2);
+      return;
+    }
   }
   unsigned char h[kLocalSize];
   if (!SeekLocalHeader(r, number, h)) return;
@@ -184,6 +194,17 @@ void ZIPEXTRACTOR::WriteMember(const ZIPCENTRAL& r, const unsigned char* h, cons
   // The sizes agree with the local header's unless a data descriptor follows; output stops
   // at the size the listing promised either way.
   uint32_t crc = (flags & 8) ? r.Crc : ZipGet32(h + 14);
+  // A member too large for the free space is stopped before it fills the disk. A small one
+  // cannot do that alone, so the setup's many small files spare the query.
+  if (r.Size >= kCheckedSize) {
+    int64_t free = Host.FreeSpace(path);
+    if (free >= 0 && r.Size > free) {
+      Say("error:  %s needs %lu bytes, its disk has %lld free\n", path, static_cast<unsigned long>(r.Size),
+          static_cast<long long>(free));
+      Raise(50);
+      return;
+    }
+  }
   std::unique_ptr<ZIPWRITER> file = Host.CreateOutput(path, r.Attributes & 0xFF);
   if (!file) {
     Say("error:  cannot create %s\n", path);

@@ -11,7 +11,9 @@ void UNZIPTABLE::Clear() {
 
 bool UNZIPTABLE::Add(const char* name, uint32_t size) {
   size_t length = strlen(name);
-  if (Count >= UNZIPTABLE_SLOTS - 1 || length >= UNZIPTABLE_NAMESIZE) return false;
+  // An empty name would end the list there and hide the members behind it.
+  if (Count >= UNZIPTABLE_SLOTS - 1 || length == 0 || length >= UNZIPTABLE_NAMESIZE || size > UINT32_MAX - Total)
+    return false;
   memcpy(Names[Count], name, length + 1);
   Sizes[Count] = size;
   Total += size;

@@ -17,8 +17,9 @@ struct UNZIPTABLE {
   int Count;  // listed members: the slot the next one goes to
 
   void Clear();
-  // Adds a member behind the last; false (nothing added) when the name or the member does
-  // not fit.
+  // Adds a member behind the last; false (nothing added) when the name is empty, when the
+  // name or the member does not fit, or when the total would pass 4 GiB - 1 (no archive the setup installs is that
+  // large, and its disk-space check relies on the total).
   bool Add(const char* name, uint32_t size);
 };
 

@@ -166,6 +166,8 @@ TEST_F(HashFile, KeyLineReadsBackWhatWasSet) {
       {"ABCD-1234 \xe4=x", "#Key=ABCD-1234 \xe4=x\r\n"},
       {"C:\\key", "#Key=C:\\\\key\r\n"},
       {"two\nlines", "#Key=two\\nlines\r\n"},
+      // Written as it is, it would read back as a Base64 value.
+      {"={{QQ==}}", "#Key=\\x3d\\x7b\\x7bQQ\\x3d\\x3d\\x7d\\x7d\r\n"},
   };
   for (const CASE& c : cases) {
     HASH h;

@@ -40,6 +40,11 @@ TEST(UnzipMain, ResultCodesOfBothVectors) {
       {"badcrc.zip", "crc.txt", 2},
       {"baddeflate.zip", "bad.txt", 2},
       {"hostile.zip", "*", 2},
+      {"overlap.zip", "inner.txt", 2},       // its data lie inside an earlier member's
+      {"overlap.zip", "*", 2},
+      {"overlap.zip", "outer.txt", 0},
+      {"oversized.zip", nullptr, 2},         // the sizes add up to more than 4 GiB
+      {"emptyname.zip", nullptr, 2},         // an empty name would end the table
       {"nocentral.zip", nullptr, 3},
       {"badlocal.zip", "crc.txt", 3},
       {"truncated.zip", nullptr, 9},         // no end record

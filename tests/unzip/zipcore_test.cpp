@@ -132,8 +132,10 @@ public:
     return std::unique_ptr<ZIPWRITER>(new WRITER(Files[path]));
   }
   bool IsFatVolume(const char*) override { return false; }
+  int64_t FreeSpace(const char*) override { return Space; }
 
   std::map<std::string, std::string> Files;
+  int64_t Space = -1;  // what FreeSpace answers
   std::map<std::string, bool> Folders;
   size_t FailFrom = static_cast<size_t>(-1);
   size_t Allocations = 0;
@@ -212,6 +214,24 @@ TEST(ZipCore, PartialClearsThatFreeNothingCostLittle) {
   double start = ThreadSeconds();
   EXPECT_EQ(RunExtract(host, "clears.bin"), 2);  // the data ends before its one byte
   EXPECT_LT(ThreadSeconds() - start, 2.0);
+}
+
+// A member larger than the free space is refused before anything is written; the check
+// only stands back when the space cannot be told.
+TEST(ZipCore, MemberLargerThanTheFreeSpaceIsStopped) {
+  std::string archive = ReadFileBytes(unziptest::Fixture("huge.zip"));  // claims 3 GiB
+  struct CASE {
+    int64_t free;
+    int code;
+  } cases[] = {{1 << 20, 50}, {(int64_t{3} << 30) - 1, 50}, {int64_t{3} << 30, 0}, {-1, 0}};
+  for (const CASE& c : cases) {
+    MEMZIPHOST host(archive);
+    host.Space = c.free;
+    EXPECT_EQ(RunExtract(host, "huge.bin"), c.code) << c.free;
+    EXPECT_EQ(host.Files.size(), c.code == 50 ? 0u : 1u) << c.free;
+  }
+  WIN32ZIPHOST win32;
+  EXPECT_GT(win32.FreeSpace((SCRATCH("scratch\\free").Dir() + "\\file").c_str()), 0);
 }
 
 // Corrupted archives: every run ends with a code of the table and writes only below "out".

@@ -243,6 +243,28 @@ def main(folder):
         clears.bits(2, 9)
     write(folder, "clears.zip", build([Member("clears.bin", b"x", method=1,
                                               payload=clears.finish() * (8 * 1024 * 1024 // 9))]))
+    # The second member's local header lies inside the first one's stored data: its bytes
+    # would be written once for each (the overlapping kind of archive bomb).
+    inner = Member("inner.txt", text(42, 400), method=0)
+    inner_local = struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", 20, 0, 0, DOS_TIME, DOS_DATE, inner.crc,
+                              len(inner.payload), len(inner.data), len(inner.name), 0) + inner.name + inner.payload
+    outer = Member("outer.txt", inner_local, method=0)
+    archive = bytearray(build([outer]))
+    central_at = struct.unpack("<I", archive[-6:-2])[0]
+    inner_central = struct.pack("<4sBBBBHHHHIIIHHHHHII", b"PK\x01\x02", 20, 0, 20, 0, 0, 0, DOS_TIME, DOS_DATE,
+                                inner.crc, len(inner.payload), len(inner.data), len(inner.name), 0, 0, 0, 0, 0x20,
+                                30 + len(outer.name)) + inner.name
+    body, central = archive[:central_at], archive[central_at:-22]
+    end = struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, 2, 2, len(central) + len(inner_central), central_at, 0)
+    write(folder, "overlap.zip", bytes(body + central + inner_central + end))
+    # Sizes that add up to more than 4 GiB, and a member that claims 3 GiB on both headers.
+    write(folder, "oversized.zip", build([Member("a.bin", b"a", method=0, central_size=0xC0000000),
+                                          Member("b.bin", b"b", method=0, central_size=0xC0000000)]))
+    huge = Member("huge.bin", b"just a few bytes", method=0)
+    archive = build([huge])
+    write(folder, "huge.zip", archive.replace(struct.pack("<I", 16) * 2, struct.pack("<I", 16) + struct.pack("<I", 0xC0000000)))
+    # A member without a name would end the entry table early and hide the one behind it.
+    write(folder, "emptyname.zip", build([Member("", b"nameless"), Member("after.txt", b"after")]))
     write(folder, "members249.zip", build([Member("m%03d.txt" % i, b"%d" % i) for i in range(249)]))
     write(folder, "members250.zip", build([Member("m%03d.txt" % i, b"%d" % i) for i in range(250)]))
     write(folder, "name149.zip", build([Member("n" * 145 + ".txt", b"149")]))
