@@ -13,4 +13,5 @@
 #include "ids/links.h"
 #include "ids/copy.h"
 #include "ids/net.h"
+#include "ids/producthook.h"
 #endif
