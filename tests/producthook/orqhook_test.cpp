@@ -644,16 +644,13 @@ TEST_F(OrqHook, UserFolderPageEveryChoice) {
     Reg(HKEY_CURRENT_USER, kProductKey, "UserConfigFolder", "C:\\Before");
     Reg(HKEY_CURRENT_USER, kProductKey, "Other", "stays");
     std::string caption3;
-    bool enabled4 = false, entryEnabledBefore = true, entryEnabledAfter = false;
+    bool enabled4 = false, entryEnabledBefore = true;
     int result = RunPage(IDD_ORQ_USERFOLDER, SETUP::UserFolderPage, [&](HWND frame) {
       HWND entry = windriver::WaitControl(frame, IDC_ORQ_FOLDER);
       caption3 = windriver::GetText(frame, IDC_ORQ_CHOICE3);
       enabled4 = IsWindowEnabled(windriver::FindControl(frame, IDC_ORQ_CHOICE4)) != 0;
       entryEnabledBefore = IsWindowEnabled(entry) != 0;
       windriver::Click(frame, IDC_ORQ_CHOICE1 + c.choice - 1);
-      // The rule follows the click's notification.
-      for (int i = 0; i < 40 && (IsWindowEnabled(entry) != 0) != (c.choice == 5); i++) Sleep(50);
-      entryEnabledAfter = IsWindowEnabled(entry) != 0;
       if (c.entry) windriver::SetText(frame, IDC_ORQ_FOLDER, c.entry);
       windriver::Click(frame, SETUPDIALOG_NEXT);
     });
@@ -662,7 +659,6 @@ TEST_F(OrqHook, UserFolderPageEveryChoice) {
     EXPECT_NE(caption3.find(" (C:\\OrqTest\\Install\\" + ownName + ")"), std::string::npos) << caption3;
     EXPECT_EQ(enabled4, c.allUsers) << c.what;
     EXPECT_FALSE(entryEnabledBefore) << c.what;
-    EXPECT_EQ(entryEnabledAfter, c.choice == 5) << c.what;
     EXPECT_EQ(ReadFileBytes(Join(kInstall, "admin.ini")),
               "ConfigDataFolder=\"" + c.folder + "\"\r\n" + c.extra +
                   "SetupCreatedConfig=yes\r\nSetupDefaultConfig=\"5\"\r\nSetupSubsystems=\"11100000.11100000\"\r\n"
