@@ -98,9 +98,9 @@ protected:
 
   // A box of this thread with the given title, answered with the button; "" when none came.
   struct BOX {
-    BOX(const char* title, int button, DWORD timeout = 10000)
-        : task(windriver::Query::Dialog().Thread(GetCurrentThreadId()).Title(title, true),
-               windriver::PressButton(button), timeout) {}
+    BOX(const char* title, int button, DWORD thread = GetCurrentThreadId())
+        : task(windriver::Query::Dialog().Thread(thread).Title(title, true),
+               windriver::PressButton(button)) {}
     std::string Text() {
       task.Join();
       return task.Found() ? task.Text() : "";
@@ -111,8 +111,8 @@ protected:
   // Watches for a box of this thread that should not come and answers it with No, so that a
   // wrong result cannot hang the test. It only posts: the thread it watches is busy.
   struct NOBOX {
-    explicit NOBOX(HWND except = nullptr)
-        : thread(GetCurrentThreadId()), except(except), worker([this] {
+    explicit NOBOX(HWND exceptWindow = nullptr, DWORD threadId = GetCurrentThreadId())
+        : thread(threadId), except(exceptWindow), worker([this] {
             while (!stop) {
               EnumThreadWindows(thread, Look, (LPARAM)this);
               Sleep(50);
@@ -643,14 +643,17 @@ TEST_F(OrqHook, UserFolderPageEveryChoice) {
     Reg(HKEY_LOCAL_MACHINE, Join(kUninstall, "ORQ5"), "UninstallPath", kInstall);
     Reg(HKEY_CURRENT_USER, kProductKey, "UserConfigFolder", "C:\\Before");
     Reg(HKEY_CURRENT_USER, kProductKey, "Other", "stays");
-    std::string caption3;
-    bool enabled4 = false, entryEnabledBefore = true;
+    std::string caption3, entryBefore;
+    bool enabled4 = false, entryEnabledBefore = true, entryEnabledAfter = false;
     int result = RunPage(IDD_ORQ_USERFOLDER, SETUP::UserFolderPage, [&](HWND frame) {
-      HWND entry = windriver::WaitControl(frame, IDC_ORQ_FOLDER);
+      windriver::WaitControl(frame, IDC_ORQ_CHOICE1);
+      HWND entry = windriver::FindControl(frame, IDC_ORQ_FOLDER);  // disabled until choice 5
       caption3 = windriver::GetText(frame, IDC_ORQ_CHOICE3);
       enabled4 = IsWindowEnabled(windriver::FindControl(frame, IDC_ORQ_CHOICE4)) != 0;
+      entryBefore = windriver::GetText(entry);
       entryEnabledBefore = IsWindowEnabled(entry) != 0;
       windriver::Click(frame, IDC_ORQ_CHOICE1 + c.choice - 1);
+      entryEnabledAfter = IsWindowEnabled(entry) != 0;
       if (c.entry) windriver::SetText(frame, IDC_ORQ_FOLDER, c.entry);
       windriver::Click(frame, SETUPDIALOG_NEXT);
     });
@@ -658,7 +661,9 @@ TEST_F(OrqHook, UserFolderPageEveryChoice) {
     std::string ownName = c.language == 7 ? "Benutzerdateien" : "Userfiles";
     EXPECT_NE(caption3.find(" (C:\\OrqTest\\Install\\" + ownName + ")"), std::string::npos) << caption3;
     EXPECT_EQ(enabled4, c.allUsers) << c.what;
+    EXPECT_EQ(entryBefore, Expanded("%USERPROFILE%")) << c.what;
     EXPECT_FALSE(entryEnabledBefore) << c.what;
+    EXPECT_EQ(entryEnabledAfter, c.choice == 5) << c.what;
     EXPECT_EQ(ReadFileBytes(Join(kInstall, "admin.ini")),
               "ConfigDataFolder=\"" + c.folder + "\"\r\n" + c.extra +
                   "SetupCreatedConfig=yes\r\nSetupDefaultConfig=\"5\"\r\nSetupSubsystems=\"11100000.11100000\"\r\n"
@@ -697,14 +702,15 @@ TEST_F(OrqHook, UserFolderPageCarriesTheOldDataOver) {
     gOrqLanguage = 9;
     std::unique_ptr<BOX> box;
     std::unique_ptr<NOBOX> none;
+    DWORD pageThread = GetCurrentThreadId();
     int result = RunPage(IDD_ORQ_USERFOLDER, SETUP::UserFolderPage, [&](HWND frame) {
-      windriver::WaitControl(frame, IDC_ORQ_CHOICE5);
+      windriver::WaitControl(frame, IDC_ORQ_CHOICE1);
       windriver::Click(frame, IDC_ORQ_CHOICE5);
       windriver::SetText(frame, IDC_ORQ_FOLDER, mine.c_str());
       if (c.answer)
-        box.reset(new BOX("Zolan Setup", c.answer));
+        box.reset(new BOX("Zolan Setup", c.answer, pageThread));
       else
-        none.reset(new NOBOX(frame));
+        none.reset(new NOBOX(frame, pageThread));
       windriver::Click(frame, SETUPDIALOG_NEXT);
     });
     EXPECT_EQ(result, SETUPDIALOG_NEXT) << c.what;
