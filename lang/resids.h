@@ -14,4 +14,5 @@
 #include "ids/copy.h"
 #include "ids/net.h"
 #include "ids/order.h"
+#include "ids/producthook.h"
 #endif

@@ -689,8 +689,10 @@ TEST_F(Driver, BuiltinHookIsAskedForOnlyInPlaceOfTheDummy) {
     } else {
       EXPECT_FALSE(HasLine(text, "SETUP::SelectBuiltinHook")) << c.what;
     }
-    // Without a library the dummy answers the events; with one, it does not.
-    EXPECT_EQ(HasLine(text, "SETUP::NewSetupHookDummy 0 0 "), c.library == nullptr) << c.what;
+    // Without a library the built-in hook answers the events of Orq and the dummy those of
+    // any other product; with a library, neither does.
+    EXPECT_EQ(HasLine(text, "SETUP::NewSetupHookDummy 0 0 "), c.library == nullptr && !c.asked) << c.what;
+    EXPECT_EQ(HasLine(text, "SETUP::NewSetupHookORQ 0 0 "), c.asked != nullptr) << c.what;
   }
 }
 
