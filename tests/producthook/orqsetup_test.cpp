@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "ids/links.h"
+#include "ids/pages.h"
 #include "ids/producthook.h"
 #include "setup/setupdialog.h"
 #include "support/testfiles.h"
+#include "support/testzip.h"
 #include "support/windriver.h"
 
 namespace {
@@ -27,17 +30,17 @@ protected:
     ASSERT_TRUE(WriteFileBytes(dist + "\\setup.cfg",
                                "AppName=Orq\r\nAppVersion=5.0\r\nIniKey=ORQ5\r\nNoFinalPopup=1\r\n"
                                "InstallPath=*C:\\\\OrqSetupTest\\\\Orq\r\n"));
+    ASSERT_TRUE(WriteTestZip(dist + "\\setup.fil", {{"orq.txt", "Orq"}}));
   }
   void TearDown() override {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORQ5");
   }
 
-  // Walks the wizard with Next, typing the installation folder on the folder page when it has
-  // its entry, and leaves the last page; the step titles seen. folderEntry tells whether the
-  // folder page had the entry.
-  std::vector<std::string> Walk(bool* folderEntry) {
+  // Walks the wizard with Next, accepting the licence, typing the installation folder and
+  // choosing no program group (so that no shell window on the group outlives the run), and
+  // leaves the last page; the step titles seen.
+  std::vector<std::string> Walk() {
     std::vector<std::string> titles;
-    *folderEntry = false;
     EXPECT_TRUE(process.Start("\"" + dist + "\\setup.exe\" /LANG:ENGL /LOGIT:" + dist + "\\run.log", dist.c_str()));
     HWND frame = process.FindTopWindow(windriver::Query::Dialog().Title("Orq Setup", true), kTimeout);
     if (!frame) return titles;
@@ -57,16 +60,16 @@ protected:
       page = current;
       std::string title = windriver::GetText(frame, SETUPDIALOG_TITLE);
       titles.push_back(title);
-      if (titles.size() == 3 && windriver::FindControl(page, 201, "Edit")) {
-        *folderEntry = true;
-        windriver::SetText(page, 201, kInstall, "Edit");
-      }
+      if (title == "Installation folder") windriver::SetText(page, 201, kInstall, "Edit");
+      if (title == "Licence agreement") windriver::Click(page, IDC_LICENSE_ACCEPT);
+      if (title == "Shortcuts") windriver::Click(page, IDC_LINKS_NOGROUP);
       HWND next = GetDlgItem(frame, SETUPDIALOG_NEXT);
       if (!IsWindowVisible(next)) {
         windriver::Click(frame, SETUPDIALOG_CANCEL);
         break;
       }
-      windriver::Click(frame, SETUPDIALOG_NEXT);
+      // The copy page holds Next back until its files are in place.
+      windriver::Click(windriver::WaitControl(frame, SETUPDIALOG_NEXT, "Button", kTimeout));
     }
     DWORD code = 0;
     EXPECT_TRUE(process.Wait(kTimeout, &code));
@@ -77,22 +80,15 @@ protected:
   windriver::Process process;
 };
 
-const std::vector<std::string> kDefaultTitles = {"Welcome", "Licence agreement", "Installation folder", "Copying files",
-                                                 "Shortcuts", "Information", "Installation complete"};
+// Without an advertisement file its step skips itself; the welcome title names the product.
+const std::vector<std::string> kDefaultTitles = {"Welcome to the setup of Orq 5.0", "Licence agreement",
+                                                 "Installation folder", "Copying files", "Shortcuts",
+                                                 "Installation complete"};
 
 // A fresh installation shows the start configuration and the user folder between the
 // shortcuts and the advertisement; the user-folder page writes admin.ini.
 TEST_F(OrqSetup, FreshInstallationShowsTheTwoPagesBeforeTheAdvertisement) {
-  bool folderEntry = false;
-  std::vector<std::string> titles = Walk(&folderEntry);
-  if (!folderEntry) {
-    // The folder page names no folder: the hook takes the folder for one with data and the
-    // two pages stay away; admin.ini gets the form of a skipped page.
-    EXPECT_EQ(titles, kDefaultTitles);
-    EXPECT_EQ(ReadFileBytes(std::string(kInstall) + "\\admin.ini"),
-              "ConfigDataFolder=\"%ORQ%\"\r\nInstallerConfig=yes\r\nSetupForceWorkdir=yes\r\n");
-    GTEST_SKIP() << "the folder page of this build has no folder entry";
-  }
+  std::vector<std::string> titles = Walk();
   std::vector<std::string> expected = kDefaultTitles;
   expected.insert(expected.begin() + 5, {"Start configuration", "User files"});
   EXPECT_EQ(titles, expected);
@@ -102,12 +98,15 @@ TEST_F(OrqSetup, FreshInstallationShowsTheTwoPagesBeforeTheAdvertisement) {
             "SetupSubsystems=\"11200000.11200000\"\r\nSetupForceWorkdir=2\r\n");
 }
 
-// An admin.ini in the installation folder keeps both pages away and stays as it is.
-TEST_F(OrqSetup, ExistingAdminIniSkipsBothPages) {
+// A fresh installation into a folder with an admin.ini keeps the old file as admin.ini.bak in
+// the setup program's folder and shows both pages, which write a new one.
+TEST_F(OrqSetup, FreshInstallationOverAnAdminIniKeepsItAsBackup) {
   ASSERT_TRUE(WriteFileBytes(std::string(kInstall) + "\\admin.ini", "ConfigDataFolder=\"D:\\Mine\"\r\n"));
-  bool folderEntry = false;
-  EXPECT_EQ(Walk(&folderEntry), kDefaultTitles);
-  EXPECT_EQ(ReadFileBytes(std::string(kInstall) + "\\admin.ini"), "ConfigDataFolder=\"D:\\Mine\"\r\n");
+  std::vector<std::string> expected = kDefaultTitles;
+  expected.insert(expected.begin() + 5, {"Start configuration", "User files"});
+  EXPECT_EQ(Walk(), expected);
+  EXPECT_EQ(ReadFileBytes(dist + "\\admin.ini.bak"), "ConfigDataFolder=\"D:\\Mine\"\r\n");
+  EXPECT_EQ(ReadFileBytes(std::string(kInstall) + "\\admin.ini").rfind("ConfigDataFolder=\"%USERPROFILE%\\ORQ Files\"", 0), 0u);
 }
 
 }  // namespace
