@@ -4,29 +4,10 @@
 #include "platform/firewall.h"
 
 #include "foundation/zolan.h"
+#include "platform/comref.h"
 #include "platform/osys.h"
 
 namespace {
-
-// One COM interface pointer this code obtained and releases.
-template <class T>
-class COMREF {
-public:
-  COMREF() = default;
-  ~COMREF() {
-    if (p) p->Release();
-  }
-  COMREF(const COMREF&) = delete;
-  COMREF& operator=(const COMREF&) = delete;
-
-  T** Out() { return &p; }
-  T* Get() const { return p; }
-  T* operator->() const { return p; }
-  explicit operator bool() const { return p != nullptr; }
-
-private:
-  T* p = nullptr;
-};
 
 // A text handed to the firewall as BSTR. Paths are converted by the ANSI code page, the one
 // the file system reads them in, so that the firewall names the very file that was installed.
@@ -71,7 +52,7 @@ FIREWALL::FIREWALL() : boolUpAndRunning(false), profile(nullptr) {
     COMREF<INetFwPolicy> policy;
     INetFwProfile* current = nullptr;
     if (!Failed(CoCreateInstance(CLSID_NetFwMgr, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwMgr,
-                                 (void**)manager.Out()),
+                                 manager.OutAny()),
                 "FIREWALL::Constructor() CoCreateInstance") &&
         !Failed(manager->get_LocalPolicy(policy.Out()), "FIREWALL::Constructor() get_LocalPolicy") &&
         !Failed(policy->get_CurrentProfile(&current), "FIREWALL::Constructor() get_CurrentProfile")) {
@@ -146,7 +127,7 @@ int FIREWALL::AddApplication(const STRING& path, const STRING& friendlyName) {
         !Failed(hr = profile->get_AuthorizedApplications(apps.Out()),
                 "FIREWALL::AddApplication() get_AuthorizedApplications") &&
         !Failed(hr = CoCreateInstance(CLSID_NetFwAuthorizedApplication, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_INetFwAuthorizedApplication, (void**)app.Out()),
+                                      IID_INetFwAuthorizedApplication, app.OutAny()),
                 "FIREWALL::AddApplication() CoCreateInstance") &&
         !Failed(hr = (image.Usable() && name.Usable()) ? S_OK : E_OUTOFMEMORY,
                 "FIREWALL::AddApplication() SysAllocString") &&

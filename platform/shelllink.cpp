@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "foundation/zolan.h"
+#include "platform/comref.h"
 
 namespace {
 
@@ -17,24 +18,6 @@ const IID kIidShellLinkA = {0x000214EE, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0,
 const CLSID kClsidInternetShortcut = {0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
 const IID kIidUniformResourceLocatorA = {0xFBF23B80, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
 const IID kIidPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-// One COM interface pointer this code obtained and releases.
-template <class T>
-class COMREF {
-public:
-  COMREF() = default;
-  ~COMREF() {
-    if (p) p->Release();
-  }
-  COMREF(const COMREF&) = delete;
-  COMREF& operator=(const COMREF&) = delete;
-
-  void** Out() { return reinterpret_cast<void**>(&p); }
-  T* operator->() const { return p; }
-
-private:
-  T* p = nullptr;
-};
 
 // The link file's name for IPersistFile::Save: the ANSI code page, at most MAX_PATH units.
 bool WideName(const char* path, WCHAR (&wide)[MAX_PATH]) {
@@ -63,7 +46,7 @@ int SaveShellLink(const SHELLLINKDATA& link, const char* linkPath) {
   Logit("OSYS::SaveShellLink path=%s target=%s\n", linkPath, link.target ? link.target : "(null)");
   COMREF<IShellLinkA> shellLink;
   HRESULT hres = CoCreateInstance(kClsidShellLink, nullptr, CLSCTX_INPROC_SERVER, kIidShellLinkA,
-                                  shellLink.Out());
+                                  shellLink.OutAny());
   if (Failed(hres, "OSYS::SaveShellLink CoCreateInstance")) {
     ASSERTTEXT(0, "SUCCEEDED(hres)", nullptr);
     return 0;
@@ -74,7 +57,7 @@ int SaveShellLink(const SHELLLINKDATA& link, const char* linkPath) {
   if (link.workingFolder) shellLink->SetWorkingDirectory(link.workingFolder);
   if (link.iconFile) shellLink->SetIconLocation(link.iconFile, link.iconIndex);
   COMREF<IPersistFile> file;
-  hres = shellLink->QueryInterface(kIidPersistFile, file.Out());
+  hres = shellLink->QueryInterface(kIidPersistFile, file.OutAny());
   if (Failed(hres, "OSYS::SaveShellLink QueryInterface(IPersistFile)")) {
     ASSERTTEXT(0, "SUCCEEDED(hres)", "Programgroup entry or desktop icon");
     return 0;
@@ -92,12 +75,12 @@ int SaveInternetShortcut(const char* url, const char* linkPath) {
   Logit("OSYS::SaveInternetShortcut path=%s url=%s\n", linkPath, url);
   COMREF<IUniformResourceLocatorA> locator;
   HRESULT hres = CoCreateInstance(kClsidInternetShortcut, nullptr, CLSCTX_INPROC_SERVER,
-                                  kIidUniformResourceLocatorA, locator.Out());
+                                  kIidUniformResourceLocatorA, locator.OutAny());
   if (Failed(hres, "OSYS::SaveInternetShortcut CoCreateInstance")) return 0;
   hres = locator->SetURL(url, IURL_SETURL_FL_GUESS_PROTOCOL);
   if (Failed(hres, "OSYS::SaveInternetShortcut SetURL")) return 0;
   COMREF<IPersistFile> file;
-  hres = locator->QueryInterface(kIidPersistFile, file.Out());
+  hres = locator->QueryInterface(kIidPersistFile, file.OutAny());
   if (Failed(hres, "OSYS::SaveInternetShortcut QueryInterface(IPersistFile)")) return 0;
   WCHAR wide[MAX_PATH];
   if (!WideName(linkPath, wide)) {
