@@ -260,9 +260,7 @@ TEST_F(Links, EveryTargetKindUninstallLinkHookAndFirewall) {
 
   char system[MAX_PATH];
   GetSystemDirectoryA(system, sizeof system);
-  struct {
-    std::string path, target, arguments, icon;
-  } links[] = {
+  const std::vector<EXPECTEDLINK> links = {
       {moved + "\\Prog.LNK", app + "\\prog.exe", "/x", app + "\\prog.exe,2"},
       {moved + "\\Readme.LNK", app + "\\docs\\readme.txt", "-r", app + "\\prog.exe,0"},
       {moved + "\\Editor.LNK", std::string(system) + "\\notepad.exe", "", ""},
@@ -270,13 +268,7 @@ TEST_F(Links, EveryTargetKindUninstallLinkHookAndFirewall) {
       {desktop + "\\Readme.LNK", app + "\\docs\\readme.txt", "-r", ""},
       {desktop + "\\Own desktop.LNK", app + "\\tool.exe", "-d", ""},
   };
-  for (const auto& l : links) {
-    LINK link = ReadLink(l.path);
-    EXPECT_EQ(Lower(link.target), Lower(l.target)) << l.path;
-    EXPECT_EQ(link.arguments, l.arguments) << l.path;
-    EXPECT_EQ(Lower(link.folder), Lower(app)) << l.path;
-    EXPECT_EQ(Lower(link.icon), Lower(l.icon)) << l.path;
-  }
+  EXPECT_EQ(CompareLinks(links, app), "");
   EXPECT_EQ(ReadUrl(moved + "\\Web site.URL"), "https://example.com/prog");
 
   EXPECT_EQ(Value("UninstallStartmenu"), moved);

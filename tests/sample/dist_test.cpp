@@ -371,22 +371,14 @@ TEST(SampleInstall, EveryPageThenFilesEntryClassesLinksFirewallAndService) {
                                                           "Zolan Pad help.LNK", "Zolan Pad on the web.URL",
                                                           "Zolan Pad.LNK"}));
   EXPECT_EQ(FolderFiles(desktop), std::vector<std::string>{"Zolan Pad.LNK"});
-  struct {
-    std::string path, target, arguments, icon;
-  } links[] = {
+  const std::vector<EXPECTEDLINK> links = {
       {group + "\\Zolan Pad.LNK", exe, "", exe + ",0"},
       {group + "\\Welcome note.LNK", exe, "welcome.zpd", exe + ",1"},
       {group + "\\Zolan Pad help.LNK", dir + "\\zolanpad.htm", "", ""},
       {group + "\\Uninstall Zolan Pad.LNK", dir + "\\setup.exe", "-remove ZolanPad", dir + "\\setup.exe,1"},
       {desktop + "\\Zolan Pad.LNK", exe, "", ""},
   };
-  for (const auto& l : links) {
-    LINK link = ReadLink(l.path);
-    EXPECT_EQ(Lower(link.target), Lower(l.target)) << l.path;
-    EXPECT_EQ(link.arguments, l.arguments) << l.path;
-    EXPECT_EQ(Lower(link.folder), Lower(dir)) << l.path;
-    EXPECT_EQ(Lower(link.icon), Lower(l.icon)) << l.path;
-  }
+  EXPECT_EQ(CompareLinks(links, dir), "");
   EXPECT_EQ(ReadUrl(group + "\\Zolan Pad on the web.URL"), "https://zolan.example.com/zolanpad/");
   EXPECT_EQ(firewall.Entry(exe), "1|Zolan Pad");
 

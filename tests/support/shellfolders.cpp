@@ -93,6 +93,21 @@ LINK ReadLink(const std::string& path) {
   return link;
 }
 
+std::string CompareLinks(const std::vector<EXPECTEDLINK>& links, const std::string& folder) {
+  std::string differences;
+  auto compare = [&](const std::string& path, const char* field, const std::string& have, const std::string& want) {
+    if (have != want) differences += path + ": " + field + " \"" + have + "\", expected \"" + want + "\"\n";
+  };
+  for (const EXPECTEDLINK& l : links) {
+    LINK link = ReadLink(l.path);
+    compare(l.path, "target", Lower(link.target), Lower(l.target));
+    compare(l.path, "arguments", link.arguments, l.arguments);
+    compare(l.path, "folder", Lower(link.folder), Lower(folder));
+    compare(l.path, "icon", Lower(link.icon), Lower(l.icon));
+  }
+  return differences;
+}
+
 std::string ReadUrl(const std::string& path) {
   if (!PathExists(path)) return "(missing)";
   char url[1024] = "";

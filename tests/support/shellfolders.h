@@ -52,6 +52,14 @@ std::string ReadUrl(const std::string& path);
 // Names of the files in a folder, sorted; "(no folder)" when it does not exist.
 std::vector<std::string> FolderFiles(const std::string& folder);
 std::string Lower(std::string text);
+
+// A link as a test expects it, working in folder.
+struct EXPECTEDLINK {
+  std::string path, target, arguments, icon;
+};
+// Reads each link back and compares it (paths without regard to case): one line per field
+// that differs, empty when all match.
+std::string CompareLinks(const std::vector<EXPECTEDLINK>& links, const std::string& folder);
 // Closes the shell window that the installer opens on a program group once it has finished:
 // its process would outlive the test and hold the test's output. False when none came.
 bool CloseGroupWindow(const std::string& group, DWORD timeoutMs);
