@@ -374,10 +374,7 @@ TEST_F(Links, SameVersionInstalledProposesNoGroup) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(NextPage());
   HWND same = windriver::FindControl(page, 222, "Button");
-  if (!same || SendMessageA(same, BM_GETCHECK, 0, 0) != BST_CHECKED) {
-    process.Terminate();
-    GTEST_SKIP() << "the welcome page in this build does not tell an installed version";
-  }
+  ASSERT_TRUE(same && SendMessageA(same, BM_GETCHECK, 0, 0) == BST_CHECKED) << "the installed version was not seen";
   page = nullptr;  // the welcome page is walked again
   ASSERT_TRUE(Press(SETUPDIALOG_NEXT));
   ASSERT_TRUE(WalkToLinks()) << windriver::DescribeWindows(0, process.Id());
