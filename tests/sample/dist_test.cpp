@@ -253,6 +253,8 @@ void RemoveInstallation(const std::string& folder) {
   }
   EmptyFolder(folder);
   RemoveDirectoryA(folder.c_str());
+  // The maker's folder above it, when nothing else is in it.
+  RemoveDirectoryA(folder.substr(0, folder.rfind('\\')).c_str());
 }
 
 // Walks the wizard with the defaults, as a user who accepts everything: message boxes get
