@@ -6,7 +6,8 @@
 #
 # Without options the script shows the frame with a sample folder page
 # (docs/screenshots/wizard-<language>.png) and then every step of the installer with its real
-# page, for a demonstration product made here (docs/screenshots/install-<n>-<step>-<language>.png).
+# page, for a demonstration product made here (docs/screenshots/install-<n>-<step>-<language>.png)
+# whose package is the sample's setup.fil.
 # A page of the language libraries is shown instead with
 #   --page ID        its dialog template id
 #   --title ID       text id of the header title (optional)
@@ -48,7 +49,7 @@ for language in "${languages[@]}"; do
 done
 
 . "$root/scripts/screenshot-session.sh"
-screenshot_session_start wizardshot setup_exe setupenglish setupgerman setupfrench setuphungarian
+screenshot_session_start wizardshot sample_dist
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 
 # shoot <language> <file> <tool options>...: one frame, shown from the product folder.
@@ -80,6 +81,9 @@ mkdir -p "$product"
   cfg CP1252 "InstallPath=Zolan Demo"
   cfg CP1252 "IdIcon=1"
   cfg CP1252 "Advertise=news.adv"
+  cfg CP1252 "StartmenuName=Zolan Demo"
+  cfg CP1252 "StartmenuOpts=Zolan Demo;*zolanpad.exe|Zolan Demo help;zolanpad.htm"
+  cfg CP1252 "DesktopIcon=2"
   cfg CP1252 "WelcomeMsg.en=Setup installs Zolan Demo 2.0 on your computer."
   cfg CP1252 "WelcomeMsg.de=Zolan Demo 2.0 wird auf Ihrem Computer installiert."
   cfg CP1252 "WelcomeMsg.fr=Zolan Demo 2.0 va être installé sur votre ordinateur."
@@ -106,6 +110,8 @@ mkdir -p "$product"
   cfg CP1252 ""
   cfg CP1252 "2. Absence de garantie. Le logiciel est fourni tel quel."
 } >"$product/LICENSEFR.TXT"
+# The copy step extracts a real package: the sample product's.
+cp "$SHOT_BUILD/dist/setup.fil" "$product/"
 
 steps=(welcome licence folder copy links advertisement finish)
 for language in "${languages[@]}"; do
@@ -113,5 +119,8 @@ for language in "${languages[@]}"; do
   [ "$installer" = 1 ] || continue
   for n in 1 2 3 4 5 6 7; do
     shoot "$language" "$outdir/install-$n-${steps[$((n - 1))]}-$language$suffix.png" /step "$n"
+    # The copy wrote an uninstall entry: the next language's welcome page would find the
+    # demonstration installed.
+    [ "$n" != 4 ] || wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZolanDemoScreenshots' /f >/dev/null 2>&1 || true
   done
 done

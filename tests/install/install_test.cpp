@@ -215,12 +215,18 @@ protected:
   bool Enabled(int id) { return IsWindowEnabled(Button(id)) != 0; }
   bool Press(int id) { return windriver::Click(windriver::WaitControl(Frame(), id, "Button", kTimeout)); }
   // Next as a user gives it: the licence must be accepted first (its box 241 sits beside
-  // the licence text, the links page's 241 beside the radio buttons).
+  // the licence text, the links page's 241 beside the radio buttons). On the shortcuts page
+  // the walk chooses no program group: the links are the links suite's, and a group would
+  // land in the prefix's Programs folder and be opened in a shell window that outlives the
+  // test.
   void Next() {
     HWND accept = windriver::FindControl(page, 241, "Button");
-    if (accept && !windriver::FindControl(page, 221, "Button") &&
-        SendMessageA(accept, BM_GETCHECK, 0, 0) != BST_CHECKED)
+    HWND noGroup = windriver::FindControl(page, 223, "Button");
+    if (noGroup && windriver::GetText(Frame(), SETUPDIALOG_TITLE).rfind(kLinks, 0) == 0) {
+      windriver::Click(noGroup);
+    } else if (accept && SendMessageA(accept, BM_GETCHECK, 0, 0) != BST_CHECKED) {
       windriver::Click(accept);
+    }
     Press(SETUPDIALOG_NEXT);
   }
   // Walks on with Next from the current position until the page stopAt shows (returned

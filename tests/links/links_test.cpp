@@ -12,6 +12,7 @@
 #include "ids/links.h"
 #include "ids/pages.h"
 #include "setup/setupdialog.h"
+#include "support/shellfolders.h"
 #include "support/testfiles.h"
 #include "support/testfirewall.h"
 #include "support/windriver.h"
@@ -25,117 +26,9 @@ const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupf
                                   "setuphungarian.dll"};
 const char kIniKey[] = "LinksTest";
 const char kUninstallBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kDeviceManagerKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
 
 std::string UninstallKey(const char* key = kIniKey) { return std::string(kUninstallBase) + "\\" + key; }
-
-// --- Registry, read and written directly ---
-
-std::string ReadValue(HKEY root, const std::string& path, const char* name) {
-  char data[2048];
-  DWORD size = sizeof data;
-  if (RegGetValueA(root, path.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
-                   data, &size) != ERROR_SUCCESS)
-    return "(absent)";
-  return data;
-}
-
-void WriteValue(HKEY root, const std::string& path, const char* name, const std::string& text) {
-  RegSetKeyValueA(root, path.c_str(), name, REG_SZ, text.c_str(), (DWORD)text.size() + 1);
-}
-
-// A registry value put back as it was when the test ends.
-class SAVEDVALUE {
-public:
-  SAVEDVALUE(HKEY root, const char* path, const char* name) : root(root), path(path), name(name) {
-    value = ReadValue(root, path, name);
-  }
-  ~SAVEDVALUE() {
-    if (value == "(absent)")
-      RegDeleteKeyValueA(root, path, name);
-    else
-      WriteValue(root, path, name, value);
-  }
-  SAVEDVALUE(const SAVEDVALUE&) = delete;
-  SAVEDVALUE& operator=(const SAVEDVALUE&) = delete;
-
-private:
-  HKEY root;
-  const char* path;
-  const char* name;
-  std::string value;
-};
-
-// --- Links, read back through the shell's own objects ---
-
-struct LINK {
-  std::string target, arguments, folder, icon, description;
-};
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = (char)tolower((unsigned char)c);
-  return text;
-}
-
-// Target, arguments, working folder, "icon,index" and description; target "(missing)" when
-// the link cannot be read.
-LINK ReadLink(const std::string& path) {
-  LINK link{"(missing)", "", "", "", ""};
-  IShellLinkA* shellLink = nullptr;
-  IPersistFile* file = nullptr;
-  WCHAR wide[MAX_PATH];
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              (void**)&shellLink)))
-    return link;
-  if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, (void**)&file)) &&
-      SUCCEEDED(file->Load(wide, STGM_READ)) && PathExists(path)) {
-    char text[1024] = "";
-    int index = 0;
-    shellLink->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-    link.target = text;
-    text[0] = 0;
-    shellLink->GetArguments(text, sizeof text);
-    link.arguments = text;
-    text[0] = 0;
-    shellLink->GetWorkingDirectory(text, sizeof text);
-    link.folder = text;
-    text[0] = 0;
-    shellLink->GetIconLocation(text, sizeof text, &index);
-    link.icon = text[0] ? std::string(text) + "," + std::to_string(index) : "";
-    text[0] = 0;
-    shellLink->GetDescription(text, sizeof text);
-    link.description = text;
-  }
-  if (file) file->Release();
-  shellLink->Release();
-  return link;
-}
-
-std::string ReadUrl(const std::string& path) {
-  if (!PathExists(path)) return "(missing)";
-  char url[1024] = "";
-  GetPrivateProfileStringA("InternetShortcut", "URL", "(no URL)", url, sizeof url, path.c_str());
-  return url;
-}
-
-// Names of the files in a folder, sorted; "(no folder)" when it does not exist.
-Strings FolderFiles(const std::string& folder) {
-  if (!PathExists(folder)) return {"(no folder)"};
-  Strings names;
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::string name = data.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(find, &data));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // --- A package archive of stored members, for the copy step ---
 
@@ -203,12 +96,7 @@ protected:
       SCRATCH(std::string(test) + "\\app").File(name, m.second);
     }
     ASSERT_TRUE(CopyInto("setup.exe", ZOLAN_DIST_DIR, app));
-    WriteValue(HKEY_CURRENT_USER, kShellFolders, "Programs", programs);
-    WriteValue(HKEY_CURRENT_USER, kUserShellFolders, "Programs", programs);
-    WriteValue(HKEY_CURRENT_USER, kShellFolders, "Desktop", desktop);
-    WriteValue(HKEY_CURRENT_USER, kUserShellFolders, "Desktop", desktop);
-    WriteValue(HKEY_LOCAL_MACHINE, kShellFolders, "Common Programs", common);
-    WriteValue(HKEY_LOCAL_MACHINE, kUserShellFolders, "Common Programs", common);
+    folders.Redirect(programs, desktop, common);
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, UninstallKey().c_str());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey().c_str());
     RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kUninstallBase, "UninstallStartmenuFiles");
@@ -298,13 +186,7 @@ protected:
     }
     EXPECT_EQ(Finish(), 0);
     if (group.empty()) return;
-    std::string leaf = group.substr(group.rfind('\\') + 1);
-    HWND shell = windriver::FindTopWindow(windriver::Query().Title(leaf.c_str()), kTimeout);
-    EXPECT_TRUE(shell) << "no shell window on " << group;
-    if (shell) {
-      windriver::Close(shell);
-      windriver::WaitGone(shell);
-    }
+    EXPECT_TRUE(CloseGroupWindow(group, kTimeout)) << "no shell window on " << group;
   }
   // State of the page's controls: "checked/enabled/visible" as "c e v" flags.
   std::string State(int id) const {
@@ -320,15 +202,10 @@ protected:
     ASSERT_TRUE(windriver::Click(windriver::FindControl(page, id, "Button")));
   }
 
-  std::string Value(const char* name) const { return ReadValue(HKEY_LOCAL_MACHINE, UninstallKey(), name); }
+  std::string Value(const char* name) const { return ReadRegText(HKEY_LOCAL_MACHINE, UninstallKey(), name); }
   std::string Group() const { return programs + "\\Product Group"; }
 
-  SAVEDVALUE savedFolders[6] = {{HKEY_CURRENT_USER, kShellFolders, "Programs"},
-                                {HKEY_CURRENT_USER, kUserShellFolders, "Programs"},
-                                {HKEY_CURRENT_USER, kShellFolders, "Desktop"},
-                                {HKEY_CURRENT_USER, kUserShellFolders, "Desktop"},
-                                {HKEY_LOCAL_MACHINE, kShellFolders, "Common Programs"},
-                                {HKEY_LOCAL_MACHINE, kUserShellFolders, "Common Programs"}};
+  SHELLFOLDERS folders;
   std::string base, dist, app, programs, common, desktop, log, hookLog;
   windriver::Process process;
   HWND frame = nullptr;
@@ -383,9 +260,7 @@ TEST_F(Links, EveryTargetKindUninstallLinkHookAndFirewall) {
 
   char system[MAX_PATH];
   GetSystemDirectoryA(system, sizeof system);
-  struct {
-    std::string path, target, arguments, icon;
-  } links[] = {
+  const std::vector<EXPECTEDLINK> links = {
       {moved + "\\Prog.LNK", app + "\\prog.exe", "/x", app + "\\prog.exe,2"},
       {moved + "\\Readme.LNK", app + "\\docs\\readme.txt", "-r", app + "\\prog.exe,0"},
       {moved + "\\Editor.LNK", std::string(system) + "\\notepad.exe", "", ""},
@@ -393,13 +268,7 @@ TEST_F(Links, EveryTargetKindUninstallLinkHookAndFirewall) {
       {desktop + "\\Readme.LNK", app + "\\docs\\readme.txt", "-r", ""},
       {desktop + "\\Own desktop.LNK", app + "\\tool.exe", "-d", ""},
   };
-  for (const auto& l : links) {
-    LINK link = ReadLink(l.path);
-    EXPECT_EQ(Lower(link.target), Lower(l.target)) << l.path;
-    EXPECT_EQ(link.arguments, l.arguments) << l.path;
-    EXPECT_EQ(Lower(link.folder), Lower(app)) << l.path;
-    EXPECT_EQ(Lower(link.icon), Lower(l.icon)) << l.path;
-  }
+  EXPECT_EQ(CompareLinks(links, app), "");
   EXPECT_EQ(ReadUrl(moved + "\\Web site.URL"), "https://example.com/prog");
 
   EXPECT_EQ(Value("UninstallStartmenu"), moved);
@@ -440,7 +309,7 @@ TEST_F(Links, AllUsersGroupOrItsChoiceDisabledWhenTheFolderCannotBeRead) {
     SetUp();
     if (!c.readable) {
       RemoveDirectoryA(common.c_str());
-      WriteValue(HKEY_LOCAL_MACHINE, kShellFolders, "Common Programs", common);
+      folders.Redirect(programs, desktop, common);
     }
     Config("StartmenuOpts=Prog;prog.exe\r\n");
     ASSERT_TRUE(Start()) << c.what;
@@ -461,6 +330,11 @@ TEST_F(Links, BackMakesNothing) {
   TESTFIREWALL firewall;
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WalkToLinks()) << windriver::DescribeWindows(0, process.Id());
+  // The copy left Back disabled (the files are in place: there is no way back into the
+  // copy); a product hook may enable it again, as the test does here.
+  HWND back = windriver::FindControl(frame, SETUPDIALOG_BACK, "Button");
+  EXPECT_FALSE(IsWindowEnabled(back));
+  EnableWindow(back, TRUE);
   ASSERT_TRUE(Press(SETUPDIALOG_BACK));
   ASSERT_TRUE(NextPage());
   ASSERT_TRUE(Press(SETUPDIALOG_CANCEL));
@@ -487,23 +361,20 @@ TEST_F(Links, WithoutIniKeyLinksAreMadeButNoUninstallValue) {
   EXPECT_EQ(FolderFiles(Group()), Strings{"Prog.LNK"});
   EXPECT_EQ(FolderFiles(desktop), Strings{"Prog.LNK"});
   for (const char* name : {"UninstallStartmenu", "UninstallStartmenuFiles", "UninstallDesktopFiles"})
-    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kUninstallBase, name), "(absent)") << name;
+    EXPECT_EQ(ReadRegText(HKEY_LOCAL_MACHINE, kUninstallBase, name), "(absent)") << name;
   EXPECT_TRUE(HasLine(HookCalls(), "NewSetupHook event=10 param=0 s1=0 s2=0 n=0 obj=0")) << HookCalls();
 }
 
 // The same version installed already: the welcome page chooses 222 itself, and the shortcuts
 // page proposes no group and leaves the desktop box empty.
 TEST_F(Links, SameVersionInstalledProposesNoGroup) {
-  WriteValue(HKEY_LOCAL_MACHINE, UninstallKey(), "UninstallPath", app);
-  WriteValue(HKEY_LOCAL_MACHINE, UninstallKey(), "DisplayVersion", "1.0");
+  WriteRegText(HKEY_LOCAL_MACHINE, UninstallKey(), "UninstallPath", app);
+  WriteRegText(HKEY_LOCAL_MACHINE, UninstallKey(), "DisplayVersion", "1.0");
   Config("StartmenuOpts=Prog;*prog.exe\r\nDesktopIcon=2\r\n");
   ASSERT_TRUE(Start());
   ASSERT_TRUE(NextPage());
   HWND same = windriver::FindControl(page, 222, "Button");
-  if (!same || SendMessageA(same, BM_GETCHECK, 0, 0) != BST_CHECKED) {
-    process.Terminate();
-    GTEST_SKIP() << "the welcome page in this build does not tell an installed version";
-  }
+  ASSERT_TRUE(same && SendMessageA(same, BM_GETCHECK, 0, 0) == BST_CHECKED) << "the installed version was not seen";
   page = nullptr;  // the welcome page is walked again
   ASSERT_TRUE(Press(SETUPDIALOG_NEXT));
   ASSERT_TRUE(WalkToLinks()) << windriver::DescribeWindows(0, process.Id());
@@ -517,7 +388,7 @@ TEST_F(Links, SameVersionInstalledProposesNoGroup) {
 
 TEST_F(Links, DeviceInstallationHandsThePackageToTheManagerWithoutThePage) {
   SAVEDVALUE manager(HKEY_LOCAL_MACHINE, kDeviceManagerKey, "");
-  WriteValue(HKEY_LOCAL_MACHINE, kDeviceManagerKey, "", ZOLAN_TOOLS_DIR "\\progrecorder.exe");
+  WriteRegText(HKEY_LOCAL_MACHINE, kDeviceManagerKey, "", ZOLAN_TOOLS_DIR "\\progrecorder.exe");
   std::string record = base + "\\manager.txt";
   SetEnvironmentVariableA("PROGRECORDER_OUT", record.c_str());
   Config("StartmenuOpts=Prog;*prog.exe\r\nActiveSyncInstall=1\r\n");
@@ -538,7 +409,8 @@ TEST_F(Links, DeviceInstallationHandsThePackageToTheManagerWithoutThePage) {
   }
   SetEnvironmentVariableA("PROGRECORDER_OUT", nullptr);
   std::string recorded = ReadFileBytes(record);
-  EXPECT_NE(recorded.find("\"" + app + "\\pcinstall.ini\""), std::string::npos) << recorded;
+  // The package lies below the manager's folder, in a folder named after the product.
+  EXPECT_NE(recorded.find("\"" ZOLAN_TOOLS_DIR "\\Product\\pcinstall.ini\""), std::string::npos) << recorded;
   EXPECT_NE(recorded.find("title=Zolan Setup"), std::string::npos) << recorded;
   EXPECT_EQ(FolderFiles(programs), Strings{});
   EXPECT_EQ(FolderFiles(desktop), Strings{});

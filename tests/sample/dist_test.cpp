@@ -3,6 +3,7 @@
 // setup.cfg, in each language, names only files that the package installs.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <set>
 #include <string>
@@ -12,10 +13,13 @@
 #include "foundation/stringarray.h"
 #include "foundation/strings.h"
 #include "platform/osys.h"
+#include "setup/setupdialog.h"
 #include "setup/setupdriver.h"
 #include "support/assertrecorder.h"
 #include "support/languagelibrary.h"
+#include "support/shellfolders.h"
 #include "support/testfiles.h"
+#include "support/testfirewall.h"
 #include "support/windriver.h"
 #include "unzip/unzipper.h"
 
@@ -217,6 +221,171 @@ TEST(SampleService, LogsEachCallWithItsWorkingFolder) {
   }
   EXPECT_EQ(ReadFileBytes(product / "service.log"), expected);
   EXPECT_FALSE(elsewhere.Exists("service.log"));
+}
+
+// --- The sample installed as a user installs it ---
+
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZolanPad";
+const DWORD kWalkTimeout = 120000;
+
+// Every value of a key as "name=data" lines, in the order the registry lists them.
+std::string KeyValues(HKEY root, const char* path) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path, 0, KEY_READ, &key)) return "(no key)";
+  std::string lines;
+  for (DWORD i = 0;; i++) {
+    char name[256], data[4096];
+    DWORD nameSize = sizeof name, dataSize = sizeof data - 1, type = 0;
+    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, (BYTE*)data, &dataSize) != ERROR_SUCCESS) break;
+    data[type == REG_SZ ? dataSize : 0] = 0;
+    lines += std::string(name) + "=" + data + "\n";
+  }
+  RegCloseKey(key);
+  return lines;
+}
+
+void RemoveInstallation(const std::string& folder) {
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
+  for (const char* name : {".zpd", "ZolanPad.Note"}) {
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, name);
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, name);
+  }
+  EmptyFolder(folder);
+  RemoveDirectoryA(folder.c_str());
+  // The maker's folder above it, when nothing else is in it.
+  RemoveDirectoryA(folder.substr(0, folder.rfind('\\')).c_str());
+}
+
+// Walks the wizard with the defaults, as a user who accepts everything: message boxes get
+// their default button, the licence box is checked before Next, the last page is finished.
+// The step titles seen and the boxes answered, one per line.
+std::string WalkWithDefaults(windriver::Process& setup) {
+  std::string seen;
+  HWND frame = nullptr, page = nullptr;
+  DWORD start = GetTickCount(), code = 0;
+  while (!setup.Wait(0, &code) && GetTickCount() - start < kWalkTimeout) {
+    HWND box = setup.FindTopWindow(windriver::Query::Dialog().Except(frame), 0);
+    if (box && !windriver::FindControl(box, SETUPDIALOG_NEXT)) {
+      seen += "box " + windriver::GetText(box) + "\n";
+      LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
+      windriver::PressButton(HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK)(box);
+      windriver::WaitGone(box, 5000);
+      continue;
+    }
+    if (box) frame = box;
+    HWND shown = nullptr;
+    for (HWND c = frame ? GetWindow(frame, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+      if (IsWindowVisible(c) && windriver::ClassOf(c) == windriver::kDialogClass) shown = c;
+    if (!shown || shown == page) {
+      Sleep(50);
+      continue;
+    }
+    page = shown;
+    std::string title = windriver::GetText(frame, SETUPDIALOG_TITLE);
+    seen += title + "\n";
+    HWND next = windriver::FindControl(frame, SETUPDIALOG_NEXT, "Button");
+    if (!IsWindowVisible(next)) {
+      windriver::Click(windriver::WaitControl(frame, SETUPDIALOG_CANCEL, "Button"));
+      continue;
+    }
+    HWND accept = windriver::FindControl(page, 241, "Button");
+    if (accept && title.find("Licence") == 0 && SendMessageA(accept, BM_GETCHECK, 0, 0) != BST_CHECKED)
+      windriver::Click(accept);
+    windriver::Click(windriver::WaitControl(frame, SETUPDIALOG_NEXT, "Button", kWalkTimeout));
+  }
+  seen += "exit " + std::to_string(code) + "\n";
+  return seen;
+}
+
+// The whole sample through the real setup.exe of the distribution folder, with the product's
+// service already installed so that the copy stops and restarts it. The uninstall values
+// and lists are checked in detail by the install and links suites; here the sample's own.
+TEST(SampleInstall, EveryPageThenFilesEntryClassesLinksFirewallAndService) {
+  CoInitialize(nullptr);
+  char programFiles[MAX_PATH];
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles), S_OK);
+  const std::string dir = std::string(programFiles) + "\\Zolan\\Zolan Pad";
+  SCRATCH scratch("sample-install");
+  const std::string programs = EmptyFolder(scratch / "programs"), desktop = EmptyFolder(scratch / "desktop");
+  SHELLFOLDERS folders;
+  folders.Redirect(programs, desktop, EmptyFolder(scratch / "common"));
+  TESTFIREWALL firewall;
+  RemoveInstallation(dir);
+  EmptyFolder(dir);
+  ASSERT_TRUE(CopyFileA((kSamplePrograms + "\\service.exe").c_str(), (dir + "\\service.exe").c_str(), FALSE));
+
+  windriver::Process setup;
+  ASSERT_TRUE(setup.Start("\"" + kDist + "\\setup.exe\" /LANG:ENGL /LOGIT:" + (scratch / "run.log"), kDist.c_str()));
+  std::string walk = WalkWithDefaults(setup);
+  EXPECT_TRUE(CloseGroupWindow(programs + "\\Zolan Pad", 10000));
+  // The welcome warning first (shown until its date), the closing message last.
+  EXPECT_EQ(walk, "box Zolan Pad\nWelcome to the setup of Zolan Pad 1.00\nLicence agreement\nInstallation folder\n"
+                  "Copying files\nShortcuts\nNews from the makers of Zolan Pad\nInstallation complete\n"
+                  "box Zolan Setup Zolan Pad\nexit 0\n");
+
+  // The files: the members byte for byte with their archive times, the distribution's files.
+  for (const MEMBER& m : kMembers) {
+    if (std::string(m.name) == "notes/dummy.tmp") continue;
+    std::string installed = dir + "\\" + m.name;
+    EXPECT_TRUE(ReadFileBytes(installed) == ReadFileBytes(m.source)) << m.name;
+    ULONGLONG have = LastWrite(installed), want = LastWrite(m.source);
+    EXPECT_LE(have > want ? have - want : want - have, 20000000ull) << m.name;
+  }
+  EXPECT_EQ(FolderFiles(dir + "\\notes"), std::vector<std::string>{});
+  HASH cfg;
+  ASSERT_TRUE(cfg.Load((kDist + "\\setup.cfg").c_str()));
+  for (const std::string& name : Tokens(cfg["CopyToDest"], "|"))
+    EXPECT_TRUE(ReadFileBytes(dir + "\\" + name) == ReadFileBytes(kDist + "\\" + name)) << name;
+  EXPECT_EQ(ReadFileBytes(dir + "\\service.log"), "/STOP\t" + dir + "\r\n/START\t" + dir + "\r\n");
+
+  const std::string exe = dir + "\\zolanpad.exe";
+  // The uninstall entry, value by value (the registry lists them by name).
+  EXPECT_EQ(KeyValues(HKEY_LOCAL_MACHINE, kUninstallKey),
+            "AppName=Zolan Pad\n"
+            "DisplayIcon=" + exe + "\n"
+            "DisplayName=Zolan Pad\n"
+            "DisplayVersion=1.00\n"
+            "Publisher=Zolan\n"
+            "UninstallDesktopFiles=Zolan Pad\n"
+            "UninstallFiles=zolanpad.exe|service.exe|zolanpad.htm|zolanpad.ini|welcome.zpd|setup.exe|setupenglish.dll|"
+            "setupgerman.dll|setupfrench.dll|setuphungarian.dll|LICENSE.TXT|LIZENZ.TXT|LICENSEFR.TXT\n"
+            "UninstallFirewall=zolanpad.exe\n"
+            "UninstallPath=" + dir + "\n"
+            "UninstallProtect=zolanpad.ini\n"
+            "UninstallRootClasses=.zpd|ZolanPad.Note\n"
+            "UninstallStartmenu=" + programs + "\\Zolan Pad\n"
+            "UninstallStartmenuFiles=Zolan Pad|Welcome note|Zolan Pad help|Zolan Pad on the web|Uninstall Zolan Pad\n"
+            "UninstallString=\"" + dir + "\\Setup.exe\" -remove \"ZolanPad\"\n"
+            "URLInfoAbout=https://www.zolansoft.com/\n"
+            "Version=1.00\n");
+
+  // The file type.
+  EXPECT_EQ(KeyValues(HKEY_CLASSES_ROOT, ".zpd"), "=ZolanPad.Note\n");
+  EXPECT_EQ(KeyValues(HKEY_CLASSES_ROOT, "ZolanPad.Note"), "=Zolan Pad note\n");
+  EXPECT_EQ(KeyValues(HKEY_CLASSES_ROOT, "ZolanPad.Note\\DefaultIcon"), "=" + exe + ",1\n");
+  EXPECT_EQ(KeyValues(HKEY_CLASSES_ROOT, "ZolanPad.Note\\Shell\\open\\command"), "=" + exe + " \"%1\"\n");
+  EXPECT_EQ(KeyValues(HKEY_CLASSES_ROOT, "ZolanPad.Note\\Shell\\edit\\command"), "=notepad %1\n");
+
+  // The links: target, arguments, working folder and icon of each.
+  const std::string group = programs + "\\Zolan Pad";
+  EXPECT_EQ(FolderFiles(group), (std::vector<std::string>{"Uninstall Zolan Pad.LNK", "Welcome note.LNK",
+                                                          "Zolan Pad help.LNK", "Zolan Pad on the web.URL",
+                                                          "Zolan Pad.LNK"}));
+  EXPECT_EQ(FolderFiles(desktop), std::vector<std::string>{"Zolan Pad.LNK"});
+  const std::vector<EXPECTEDLINK> links = {
+      {group + "\\Zolan Pad.LNK", exe, "", exe + ",0"},
+      {group + "\\Welcome note.LNK", exe, "welcome.zpd", exe + ",1"},
+      {group + "\\Zolan Pad help.LNK", dir + "\\zolanpad.htm", "", ""},
+      {group + "\\Uninstall Zolan Pad.LNK", dir + "\\setup.exe", "-remove ZolanPad", dir + "\\setup.exe,1"},
+      {desktop + "\\Zolan Pad.LNK", exe, "", ""},
+  };
+  EXPECT_EQ(CompareLinks(links, dir), "");
+  EXPECT_EQ(ReadUrl(group + "\\Zolan Pad on the web.URL"), "https://zolan.example.com/zolanpad/");
+  EXPECT_EQ(firewall.Entry(exe), "1|Zolan Pad");
+
+  RemoveInstallation(dir);
+  CoUninitialize();
 }
 
 }  // namespace

@@ -116,8 +116,11 @@ int PageAfter(SETUPDIALOGBOX* frame, DATADIALOG*) { return frame->RunPage(); }
 
 // The installer's page of the chosen step, watched like the others.
 PAGEFUNC gStepPage = nullptr;
+int gStep = 0;
 int PageStep(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   SetForegroundWindow(frame->Hwnd());
+  // In the installer the copy leaves Back disabled for the steps after it.
+  if (gStep > STEPCOPY) EnableWindow(GetDlgItem(frame->Hwnd(), SETUPDIALOG_BACK), FALSE);
   if (gRectFile) SetTimer(frame->Hwnd(), 1, 500, Watch);
   return gStepPage(frame, page);
 }
@@ -204,6 +207,7 @@ int main(int argc, char** argv) {
     }
     shown = defaults[options.step - 1];
     gStepPage = shown.pfnPage;
+    gStep = options.step;
     shown.pfnPage = PageStep;
     options.place = options.step == STEPWELCOME ? "first" : options.step == STEPFINISH ? "last" : "middle";
     caption = SETUP::Text(IDS_SETUP_TITLE);
