@@ -27,15 +27,17 @@ void WriteRegText(HKEY root, const std::string& path, const char* name, const st
   RegSetKeyValueA(root, path.c_str(), name, REG_SZ, text.c_str(), (DWORD)text.size() + 1);
 }
 
-SAVEDVALUE::SAVEDVALUE(HKEY root, const char* path, const char* name) : root(root), path(path), name(name) {
+SAVEDVALUE::SAVEDVALUE(HKEY root, const char* path, const char* name)
+    : root(root), path(path), name(name), type(REG_SZ) {
   value = ReadRegText(root, path, name);
+  RegGetValueA(root, path, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, nullptr);
 }
 
 SAVEDVALUE::~SAVEDVALUE() {
   if (value == "(absent)")
     RegDeleteKeyValueA(root, path, name);
   else
-    WriteRegText(root, path, name, value);
+    RegSetKeyValueA(root, path, name, type, value.c_str(), (DWORD)value.size() + 1);
 }
 
 SHELLFOLDERS::SHELLFOLDERS()

@@ -14,7 +14,8 @@
 std::string ReadRegText(HKEY root, const std::string& path, const char* name);
 void WriteRegText(HKEY root, const std::string& path, const char* name, const std::string& text);
 
-// A registry value put back as it was when the test ends.
+// A registry text value put back as it was when the test ends, with its type: the shell's
+// folder values are REG_EXPAND_SZ, and put back as REG_SZ they would no longer be expanded.
 class SAVEDVALUE {
 public:
   SAVEDVALUE(HKEY root, const char* path, const char* name);
@@ -27,6 +28,7 @@ private:
   const char* path;
   const char* name;
   std::string value;
+  DWORD type;
 };
 
 class SHELLFOLDERS {
