@@ -2,6 +2,7 @@
 // registry and files: the pages the built-in hook adds, seen through the frame's step titles.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <functional>
 #include <string>
@@ -45,9 +46,10 @@ std::string ReadValue(HKEY root, const std::string& path, const char* name) {
   return "text:" + std::string(reinterpret_cast<char*>(data));
 }
 
-std::string Expand(const char* text) {
+// A folder of the shell's own, as the product's placeholders name them.
+std::string ShellFolder(int csidl) {
   char buffer[MAX_PATH] = {};
-  ExpandEnvironmentStringsA(text, buffer, sizeof(buffer));
+  SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer);
   return buffer;
 }
 
@@ -76,10 +78,20 @@ protected:
     ClearRegistry();
   }
 
-  void Configure(const std::string& version) {
+  void Configure(const std::string& version, const std::string& extra = "") {
     ASSERT_TRUE(WriteFileBytes(dist + "\\setup.cfg",
                                "AppName=Orq\r\nAppVersion=" + version + "\r\nIniKey=ORQ5\r\nNoFinalPopup=1\r\n"
-                               "InstallPath=*C:\\\\OrqSetupTest\\\\Orq\r\n"));
+                               "InstallPath=*C:\\\\OrqSetupTest\\\\Orq\r\n" + extra));
+  }
+  // A product with a program group "Orq Group", the user's and the all-users Programs folders
+  // (and the desktop) redirected to scratch folders; the user's Programs folder.
+  std::string UseProgramGroup() {
+    const std::string base = SCRATCH("orqgroups").Dir();
+    programs = EmptyFolder(base + "\\programs");
+    common = EmptyFolder(base + "\\common");
+    folders.Redirect(programs, EmptyFolder(base + "\\desktop"), common);
+    Configure("5.0", "StartmenuName=Orq Group\r\nStartmenuOpts=Orq;orq.txt\r\n");
+    return programs;
   }
 
   // Walks the wizard with Next, accepting the licence, typing the installation folder and
@@ -130,7 +142,8 @@ protected:
     return titles;
   }
 
-  std::string dist;
+  std::string dist, programs, common;
+  SHELLFOLDERS folders;
   std::vector<std::string> boxes;
   windriver::Process process;
 };
@@ -176,8 +189,11 @@ TEST_F(OrqSetup, ChoicesOfTheTwoPagesGoIntoAdminIni) {
   };
   const std::string tail = "\r\nSetupForceWorkdir=2\r\n";
   const CASE cases[] = {
+      {225, 2, 221, "", "ConfigDataFolder=\"%USERPROFILE%\\ORQ Files\"\r\nSetupCreatedConfig=yes\r\n"
+       "SetupDefaultConfig=\"5\"\r\nSetupSubsystems=\"11200000.11200000\"" + tail,
+       ShellFolder(CSIDL_PERSONAL) + "\\ORQ Files", "text:%USERPROFILE%\\ORQ Files"},
       {224, 2, 222, "", "ConfigDataFolder=\"%APPDATA%\\ORQ\"\r\nSetupCreatedConfig=yes\r\nSetupDefaultConfig=\"4\"\r\n"
-       "SetupSubsystems=\"21200000.11200000\"" + tail, Expand("%APPDATA%\\ORQ"), "text:%APPDATA%\\ORQ"},
+       "SetupSubsystems=\"21200000.11200000\"" + tail, ShellFolder(CSIDL_APPDATA) + "\\ORQ", "text:%APPDATA%\\ORQ"},
       {221, 0, 223, "", "ConfigDataFolder=\"C:\\OrqSetupTest\\Orq\\Userfiles\"\r\nSetupCreatedConfig=yes\r\n"
        "SetupDefaultConfig=\"1\"\r\nSetupSubsystems=\"12000000.11000000\"" + tail,
        "C:\\OrqSetupTest\\Orq\\Userfiles", "text:C:\\OrqSetupTest\\Orq\\Userfiles"},
@@ -326,4 +342,72 @@ TEST_F(OrqSetup, EarlierUserDataIsCarriedOver) {
   EXPECT_EQ(admin.substr(admin.rfind('\n', admin.size() - 3) + 1), "SetupForceWorkdir=1\r\n") << admin;
 }
 
+
+// The uninstall entries of the earlier product names go when they point at the new folder
+// (with no regard to case); the old program group goes with the ORQ entry, but never when
+// it is the Programs folder itself. The Programs folders are redirected to scratch folders.
+TEST_F(OrqSetup, EarlierEntriesAndGroupGoOnlyWhenTheyPointHere) {
+  UseProgramGroup();
+  const std::string here = "C:\\ORQSETUPTEST\\orq", elsewhere = "C:\\OrqSetupTest\\Elsewhere";
+  const std::string group = programs + "\\Old Orq", group4 = programs + "\\Old Orq 4";
+  struct CASE {
+    const char* what;
+    std::string orqPath, orqGroup, orq4Path;
+    bool orqStays, orq4Stays;
+    std::vector<std::string> oldGroup, oldGroup4;  // files left afterwards
+  };
+  const std::vector<std::string> one = {"old.lnk"}, none = {"(no folder)"};
+  const CASE cases[] = {
+      {"ORQ here", here, group, elsewhere, false, true, none, one},
+      {"ORQ4 here", elsewhere, group, here, true, false, one, one},
+      {"neither here", elsewhere, group, elsewhere, true, true, one, one},
+      {"ORQ here naming the Programs folder", here, programs, elsewhere, false, true, one, one},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmptyFolder(kInstall);
+    EmptyFolder(programs);
+    for (const std::string& folder : {group, group4}) ASSERT_TRUE(WriteFileBytes(EmptyFolder(folder) + "\\old.lnk", "link"));
+    ASSERT_TRUE(WriteFileBytes(programs + "\\old.lnk", "link"));
+    WriteRegText(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ", "UninstallPath", c.orqPath);
+    WriteRegText(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ", "UninstallStartmenu", c.orqGroup);
+    WriteRegText(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ\\Sub", "Kept", "x");
+    WriteRegText(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ4", "UninstallPath", c.orq4Path);
+    WriteRegText(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ4", "UninstallStartmenu", group4);
+    Walk([](const std::string& title, HWND page) {
+      if (title == "Shortcuts") windriver::Click(page, IDC_LINKS_USER);
+    });
+    EXPECT_TRUE(CloseGroupWindow(programs + "\\Orq Group", kTimeout));
+    EXPECT_EQ(FolderFiles(programs + "\\Orq Group"), std::vector<std::string>{"Orq.LNK"});
+    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ", "UninstallPath") != "(absent)", c.orqStays);
+    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ\\Sub", "Kept") != "(absent)", c.orqStays);
+    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ4", "UninstallPath") != "(absent)", c.orq4Stays);
+    EXPECT_EQ(FolderFiles(group), c.oldGroup);
+    EXPECT_EQ(FolderFiles(group4), c.oldGroup4);
+    EXPECT_TRUE(PathExists(programs + "\\old.lnk"));
+    ClearRegistry();
+  }
+}
+
+
+// A program group for all users offers the shared documents folder for the user's files.
+TEST_F(OrqSetup, AllUsersGroupOffersTheSharedFolder) {
+  UseProgramGroup();
+  bool allUsersEnabled = false;
+  Walk([&](const std::string& title, HWND page) {
+    if (title == "Shortcuts") windriver::Click(page, IDC_LINKS_ALLUSERS);
+    if (title == "User files") {
+      allUsersEnabled = IsWindowEnabled(GetDlgItem(page, IDC_ORQ_CHOICE4)) != FALSE;
+      windriver::Click(page, IDC_ORQ_CHOICE4);
+    }
+  });
+  EXPECT_TRUE(CloseGroupWindow(common + "\\Orq Group", kTimeout));
+  EXPECT_TRUE(allUsersEnabled);
+  EXPECT_EQ(ReadFileBytes(std::string(kInstall) + "\\admin.ini"),
+            "ConfigDataFolder=\"%ALLUSERPROFILE%\"\r\nSharedInstall=yes\r\nSetupCreatedConfig=yes\r\n"
+            "SetupDefaultConfig=\"5\"\r\nSetupSubsystems=\"11200000.11200000\"\r\nSetupForceWorkdir=2\r\n");
+  EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, std::string(kUninstall) + "ORQ5", "%ORQFILES%"), "text:%ALLUSERPROFILE%");
+}
+
 }  // namespace
+
