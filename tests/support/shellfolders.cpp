@@ -28,16 +28,19 @@ void WriteRegText(HKEY root, const std::string& path, const char* name, const st
 }
 
 SAVEDVALUE::SAVEDVALUE(HKEY root, const char* path, const char* name) : root(root), path(path), name(name) {
-  value = ReadRegText(root, path, name);
+  char data[2048];
+  DWORD size = sizeof data;
+  if (RegGetValueA(root, path, name, RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) == ERROR_SUCCESS)
+    bytes.assign(data, size);
+  else
+    type = 0;
 }
-
 SAVEDVALUE::~SAVEDVALUE() {
-  if (value == "(absent)")
+  if (type == 0)
     RegDeleteKeyValueA(root, path, name);
   else
-    WriteRegText(root, path, name, value);
+    RegSetKeyValueA(root, path, name, type, bytes.data(), (DWORD)bytes.size());
 }
-
 SHELLFOLDERS::SHELLFOLDERS()
     : saved{{HKEY_CURRENT_USER, kShellFolders, "Programs"},
             {HKEY_CURRENT_USER, kUserShellFolders, "Programs"},
