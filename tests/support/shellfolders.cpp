@@ -27,19 +27,20 @@ void WriteRegText(HKEY root, const std::string& path, const char* name, const st
   RegSetKeyValueA(root, path.c_str(), name, REG_SZ, text.c_str(), (DWORD)text.size() + 1);
 }
 
-SAVEDVALUE::SAVEDVALUE(HKEY root, const char* path, const char* name)
-    : root(root), path(path), name(name), type(REG_SZ) {
-  value = ReadRegText(root, path, name);
-  RegGetValueA(root, path, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, nullptr);
+SAVEDVALUE::SAVEDVALUE(HKEY root, const char* path, const char* name) : root(root), path(path), name(name) {
+  char data[2048];
+  DWORD size = sizeof data;
+  if (RegGetValueA(root, path, name, RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) == ERROR_SUCCESS)
+    bytes.assign(data, size);
+  else
+    type = 0;
 }
-
 SAVEDVALUE::~SAVEDVALUE() {
-  if (value == "(absent)")
+  if (type == 0)
     RegDeleteKeyValueA(root, path, name);
   else
-    RegSetKeyValueA(root, path, name, type, value.c_str(), (DWORD)value.size() + 1);
+    RegSetKeyValueA(root, path, name, type, bytes.data(), (DWORD)bytes.size());
 }
-
 SHELLFOLDERS::SHELLFOLDERS()
     : saved{{HKEY_CURRENT_USER, kShellFolders, "Programs"},
             {HKEY_CURRENT_USER, kUserShellFolders, "Programs"},

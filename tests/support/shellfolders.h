@@ -14,8 +14,8 @@
 std::string ReadRegText(HKEY root, const std::string& path, const char* name);
 void WriteRegText(HKEY root, const std::string& path, const char* name, const std::string& text);
 
-// A registry text value put back as it was when the test ends, with its type: the shell's
-// folder values are REG_EXPAND_SZ, and put back as REG_SZ they would no longer be expanded.
+// A registry value put back as it was when the test ends, with its type: the shell expands
+// the user's folders only from REG_EXPAND_SZ values, and a later test would see the rest.
 class SAVEDVALUE {
 public:
   SAVEDVALUE(HKEY root, const char* path, const char* name);
@@ -27,8 +27,8 @@ private:
   HKEY root;
   const char* path;
   const char* name;
-  std::string value;
-  DWORD type;
+  DWORD type = 0;  // 0: the value was absent
+  std::string bytes;
 };
 
 class SHELLFOLDERS {
