@@ -15,4 +15,5 @@
 #include "ids/net.h"
 #include "ids/order.h"
 #include "ids/producthook.h"
+#include "ids/uninstall.h"
 #endif

@@ -1,12 +1,484 @@
-// The uninstaller is not part of this build yet: the job reports that and ends.
+// The uninstaller's two stages, its three pages and the removal thread.
 #include "setup/uninstall.h"
 
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "foundation/approot.h"
 #include "foundation/zolan.h"
+#include "net/email.h"
+#include "platform/firewall.h"
+#include "platform/osys.h"
+#include "platform/registry.h"
+#include "resids.h"
+#include "setup/builtinhook.h"
+#include "setup/hooksdk/zolansetuphook.h"
+#include "setup/setupglobals.h"
+#include "setup/uninstalllists.h"
+#include "ui/windows.h"
+#include "ui/winmisc.h"
+
+STRING gUninstallKey;
+STRING gUninstallPath;
+STRING gUninstallAppName;
+STRING gUninstallMode("0");
 
 namespace SETUP {
 
+namespace {
+
+const char kUninstallBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char kAppPathsManager[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
+
+#define STEPFEEDBACK   11
+#define STEPREMOVEMODE 12
+
+// A registry text up to its first zero byte; a missing value is empty.
+STRING TextOf(const STRING& value) { return STRING(value.NotNull() ? value.c_str() : ""); }
+
+// The uninstall entry, opened for reading only: looking at a key that has no entry must not
+// create one.
+STRING ReadEntry(const char* name) {
+  REGISTRY entry(HKEY_LOCAL_MACHINE, kUninstallBase, gUninstallKey.c_str(), REGMODE_READ);
+  // An empty REG_SZ reads as its one zero byte.
+  return TextOf(entry.IsOpen() ? entry.Read(name) : STRING());
+}
+
+STRING TempFolder() {
+  const char* temp = getenv("TEMP");
+  return STRING(temp ? temp : "");
+}
+
+// Everything a removal can remember between the thread's steps.
+struct REMOVAL {
+  bool restartNeeded = false;
+  bool treeRefused = false;
+};
+
+// Deletes a file, or when it cannot be deleted (in use) has it deleted at the next restart.
+void RemoveFile(const STRING& path, REMOVAL* removal) {
+  if (DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+    return;
+  DWORD error = GetLastError();
+  if (MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+    removal->restartNeeded = true;
+    Logit("SETUP::ActualRemove %s in use (error %lu), removed at the next restart\n", path.c_str(), error);
+  } else {
+    Logit("SETUP::ActualRemove %s cannot be removed, error %lu/%lu\n", path.c_str(), error, GetLastError());
+  }
+}
+
+// Removes an empty folder; one that is only held open goes at the next restart, when the
+// files scheduled before it have gone.
+void RemoveFolder(const STRING& path, REMOVAL* removal) {
+  if (RemoveDirectoryA(path.c_str()) || !OSYS::IsDirectory(path.c_str()))
+    return;
+  if (removal->restartNeeded && MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+    Logit("SETUP::ActualRemove folder %s removed at the next restart\n", path.c_str());
+}
+
+// The whole tree below folder. A junction or symbolic link inside is removed as a link; what
+// it points to is never entered.
+void RemoveTree(const STRING& folder, REMOVAL* removal) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder || "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      STRING name(found.cFileName);
+      if (name == "." || name == "..")
+        continue;
+      STRING path = folder || "\\" || name;
+      bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      bool isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesA(path.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+      if (isFolder && isLink) {
+        if (!RemoveDirectoryA(path.c_str()))
+          DeleteFileA(path.c_str());
+        Logit("SETUP::ActualRemove link %s removed, its target left alone\n", path.c_str());
+      } else if (isFolder) {
+        RemoveTree(path, removal);
+      } else {
+        RemoveFile(path, removal);
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveFolder(folder, removal);
+}
+
+// The folders a tree deletion must never start at: the system's own and the user's.
+STRINGARRAY SystemFolders() {
+  STRINGARRAY folders;
+  char windows[MAX_PATH] = "";
+  if (GetWindowsDirectoryA(windows, sizeof windows))
+    folders.Add(STRING(windows));
+  for (int index : {SYSPATH_PROGRAMS, SYSPATH_STARTUP, SYSPATH_PROGRAMFILES, SYSPATH_APPDATA,
+                    SYSPATH_PERSONAL, SYSPATH_MYPICTURES, SYSPATH_DESKTOP, SYSPATH_SENDTO,
+                    SYSPATH_COMMONPROGRAMS, SYSPATH_COMMONSTARTUP, SYSPATH_COMMONDOCUMENTS,
+                    SYSPATH_COMMONAPPDATA}) {
+    STRING path = GetWin32SystemPath(index);
+    if (path.NotEmpty())
+      folders.Add(path);
+  }
+  for (const char* variable : {"USERPROFILE", "ProgramFiles", "ProgramFiles(x86)", "ProgramW6432",
+                               "SystemRoot", "PUBLIC", "ALLUSERSPROFILE", "TEMP"}) {
+    const char* value = getenv(variable);
+    if (value && *value)
+      folders.Add(STRING(value));
+  }
+  return folders;
+}
+
+void RemoveService(const STRING& folder) {
+  STRING service = folder || "\\service.exe";
+  if (!OSYS::FileExists(service.c_str()) || OSYS::GetOSType() < 1)
+    return;
+  for (const char* command : {"/STOP", "/UNINSTALL"})
+    WINZOLAN::StartProgram(service.c_str(), command, folder.c_str(), "Zolan Service-Control", true, nullptr);
+  Logit("SETUP::ActualRemove service stopped and uninstalled\n");
+}
+
+void RemoveProgramGroup(const STRING& group, const STRINGARRAY& links) {
+  if (group.IsEmpty() || !OSYS::IsDirectory(group.c_str()))
+    return;
+  for (int i = 0; i < links.Count(); i++) {
+    DeleteFileA((group || "\\" || links.Get(i) || ".LNK").c_str());
+    DeleteFileA((group || "\\" || links.Get(i) || ".URL").c_str());
+  }
+  RemoveDirectoryA(group.c_str());
+}
+
+// The data folder, and the product's settings below the company's key.
+void RemoveProductData() {
+  STRING company = CompanyFor(gUninstallKey);
+  STRING data;
+  {
+    REGISTRY settings(HKEY_CURRENT_USER, ("Software\\" || company).c_str(), gUninstallKey.c_str(), REGMODE_READ);
+    if (settings.IsOpen())
+      data = TextOf(settings.Read("ApplicationDataDir"));
+  }
+  STRING user = FILENAME(GetWin32SystemPath(SYSPATH_APPDATA).c_str(), company.c_str(), gUninstallKey.c_str()).c_str();
+  STRING common =
+      FILENAME(GetWin32SystemPath(SYSPATH_COMMONAPPDATA).c_str(), company.c_str(), gUninstallKey.c_str()).c_str();
+  if (data.NotEmpty() && OSYS::IsDirectory(data.c_str()) && IsOwnDataFolder(data, user, common)) {
+    REMOVAL ignored;
+    RemoveTree(CanonicalFolder(data), &ignored);
+    Logit("SETUP::ActualRemove data folder %s removed\n", data.c_str());
+  } else if (data.NotEmpty()) {
+    Logit("SETUP::ActualRemove data folder %s left alone\n", data.c_str());
+  }
+  for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    REGISTRY base(hive, "Software", company.c_str(), REGMODE_WRITE);
+    if (base.IsOpen())
+      base.DeleteKey(gUninstallKey.c_str(), 0);
+  }
+}
+
+void RemoveFirewallEntries(const STRINGARRAY& programs) {
+  if (programs.Count() == 0)
+    return;
+  FIREWALL firewall;
+  if (!firewall.IsUpAndRunning())
+    return;
+  for (int i = 0; i < programs.Count(); i++)
+    firewall.RemoveApplication(gUninstallPath || "\\" || programs.Get(i));
+}
+
+void FinishHeader(REMOVEARGS* args, const REMOVAL& removal) {
+  HWND frame = args->frame->Hwnd();
+  HWND page = args->page->Hwnd();
+  SetDlgItemTextA(frame, SETUPDIALOG_TITLE, Text(IDS_UNINSTALL_DONE_TITLE).c_str());
+  SetDlgItemTextA(frame, SETUPDIALOG_SUBTITLE, "");
+  if (gUninstallMode.ToInt() != 0) {
+    SetDlgItemTextA(page, IDC_REMOVE_EVERYTHINGTEXT, Text(IDS_UNINSTALL_EVERYTHING_DONE).c_str());
+    ShowWindow(GetDlgItem(page, IDC_REMOVE_EVERYTHINGTEXT), SW_SHOW);
+    ShowWindow(GetDlgItem(page, IDC_REMOVE_STATUS), SW_HIDE);
+  }
+  STRING note;
+  if (removal.treeRefused)
+    note = ReplacedText(Text(IDS_UNINSTALL_REFUSED).c_str(), "$DIR", gUninstallPath);
+  if (removal.restartNeeded)
+    note = note.NotEmpty() ? note || " " || Text(IDS_UNINSTALL_RESTART) : Text(IDS_UNINSTALL_RESTART);
+  SetDlgItemTextA(page, IDC_PAGE_NOTE, note.NotNull() ? note.c_str() : "");
+  SendMessageA(frame, WMU_SETFOCUSID, SETUPDIALOG_CANCEL, 0);
+  EnableWindow(GetDlgItem(frame, SETUPDIALOG_BACK), TRUE);
+  EnableWindow(GetDlgItem(frame, SETUPDIALOG_CANCEL), TRUE);
+}
+
+// The first run: the program and its libraries to TEMP, the copy started there. False when
+// the copy cannot be made (the caller removes from here).
+bool StartFromTemp(const char* program) {
+  STRING temp = TempFolder();
+  STRINGARRAY libraries;
+  if (temp.IsEmpty() || !OSYS::IsDirectory(temp.c_str()))
+    return false;
+  OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &libraries, 0);
+  if (libraries.Count() < 2)
+    return false;
+  libraries.Insert(0, STRING(program));
+  for (int i = 0; i < libraries.Count(); i++) {
+    STRING target = temp || "\\" || NamePart(libraries.Get(i));
+    if (!CopyFileA(libraries.Get(i).c_str(), target.c_str(), FALSE)) {
+      Logit("SETUP::Uninstall copy of %s to %s failed, error %lu\n", libraries.Get(i).c_str(), target.c_str(),
+            GetLastError());
+      return false;
+    }
+  }
+  STRING copy = temp || "\\setup.exe";
+  Logit("SETUP::Uninstall %d files copied, starting %s\n", libraries.Count(), copy.c_str());
+  WINZOLAN::StartProgram(copy.c_str(), FinalRunParameters(gUninstallKey).c_str(), temp.c_str(), "", false, nullptr);
+  return true;
+}
+
+// The copies in TEMP go at the next restart: the program and every library the first run
+// copied beside it.
+void ScheduleSelfDeletion(const char* program) {
+  STRING temp = TempFolder();
+  if (temp.IsEmpty() || !OSYS::IsDirectory(temp.c_str()) ||
+      CanonicalFolder(OSYS::FolderOf(program)) != CanonicalFolder(temp))
+    return;
+  STRINGARRAY files;
+  OSYS::ListFiles(temp.c_str(), "setup*.dll", &files, 0);
+  files.Insert(0, temp || "\\" || NamePart(STRING(program)));
+  for (int i = 0; i < files.Count(); i++) {
+    BOOL scheduled = MoveFileExA(files.Get(i).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    Logit("SETUP::Uninstall %s removed at the next restart: %d\n", files.Get(i).c_str(), scheduled ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+int FeedbackPage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(2));
+  if (icon)
+    SendDlgItemMessageA(frame->Hwnd(), SETUPDIALOG_ICON, STM_SETICON, (WPARAM)icon, 0);
+  STRING comment("");
+  STRING send("");
+  page->AddItem(new ENTRYDATADIALOGITEM(IDC_FEEDBACK_COMMENT, &comment, 1024));
+  page->AddItem(new PUSHDATADIALOGITEM(IDC_FEEDBACK_SEND, &send, SendFeedback, IDC_FEEDBACK_COMMENT));
+  page->AddDisableItem(IDC_FEEDBACK_SEND, IDC_FEEDBACK_COMMENT, DDCOND_UNCHECKED, nullptr);
+  SendMessageA(frame->Hwnd(), WMU_SETFOCUSID, IDC_FEEDBACK_COMMENT, 0);
+  SetFocus(GetDlgItem(page->Hwnd(), IDC_FEEDBACK_COMMENT));
+  return frame->RunPage();
+}
+
+STRING SendFeedback(UINT_PTR userValue, HWND page, STRING) {
+  STRING comment = WINDOW(GetDlgItem(page, (int)userValue)).GetText();
+  STRING version = ReadEntry("Version");
+  STRING email = ReadEntry("UninstallEmail");
+  if (email.IsEmpty())
+    email = UNINSTALL_DEFAULT_EMAIL;
+  FEEDBACKADDRESS address;
+  if (!ParseFeedbackAddress(email, &address)) {
+    Logit("SETUP::SendFeedback no usable address in \"%s\"\n", email.c_str());
+    return STRING("");
+  }
+  STRING subject = FeedbackSubject(gUninstallAppName, version);
+  EMAIL mail(address.Sender.c_str(), address.Recipient.c_str(), subject.c_str(),
+             comment.NotNull() ? comment.c_str() : "", address.Server.c_str());
+  STRING title = Text(IDS_UNINSTALL_SENDTITLE).GetToken(0, "|", GETTOKEN_NOTNULL);
+  int sent = mail.SendDialog(IDD_SENDMAIL, title.c_str());
+  Logit("SETUP::SendFeedback to %s via %s, sent=%d\n", address.Recipient.c_str(), address.Server.c_str(), sent);
+  return STRING("");
+}
+
+int RemoveModePage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  gUninstallMode = "0";
+  STRING manager;
+  {
+    REGISTRY key(HKEY_LOCAL_MACHINE, kAppPathsManager, nullptr, REGMODE_READ);
+    if (key.IsOpen())
+      manager = TextOf(key.Read(""));
+  }
+  STRING managerFolder = manager.NotEmpty() ? CanonicalFolder(OSYS::FolderOf(manager.c_str())) : STRING("");
+  if (managerFolder.NotEmpty() && gUninstallPath.Length() >= managerFolder.Length() &&
+      gUninstallPath.Left(managerFolder.Length()) == managerFolder) {
+    Logit("SETUP::RemoveModePage device installation: %s runs first\n", manager.c_str());
+    WINZOLAN::StartProgram(manager.c_str(), nullptr, nullptr, Text(IDS_UNINSTALL_TITLE).c_str(), true, nullptr);
+    gUninstallMode = "1";
+    return SETUPDIALOG_NEXT;
+  }
+  page->AddItem(new RADIODATADIALOGITEM(IDC_REMOVE_FILESONLY, &gUninstallMode, 0));
+  page->AddItem(new RADIODATADIALOGITEM(IDC_REMOVE_EVERYTHING, &gUninstallMode, 1));
+  for (;;) {
+    int result = frame->RunPage();
+    if (result == 0)
+      return 0;
+    if (gUninstallMode.ToInt() == 0)
+      return result;
+    STRING question = Text(IDS_UNINSTALL_CONFIRM1) || Text(IDS_UNINSTALL_CONFIRM2);
+    question = ReplacedText(question.c_str(), "$PROGRAM", gUninstallAppName);
+    question = ReplacedText(question.c_str(), "$DIR", gUninstallPath);
+    if (WINZOLAN::YesNoMsgBox(frame->Hwnd(), Text(IDS_UNINSTALL_TITLE).c_str(), question.c_str()))
+      return result;
+  }
+}
+
+int RemovePage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
+  CONTROL placeholder(page->Hwnd(), IDC_REMOVE_PROGRESS);
+  RECT rect = placeholder.GetRect();
+  DestroyWindow(placeholder.Hwnd());
+  PROGRESSBAR progress(page->Hwnd(), IDC_REMOVE_PROGRESS);
+  progress.Move(rect);
+  progress.SetRange(100);
+  HWND hFrame = frame->Hwnd();
+  SetFocus(GetDlgItem(hFrame, SETUPDIALOG_CANCEL));
+  for (int id : {SETUPDIALOG_BACK, SETUPDIALOG_NEXT, SETUPDIALOG_CANCEL})
+    EnableWindow(GetDlgItem(hFrame, id), FALSE);
+
+  REMOVEARGS args{frame, page, &progress};
+  HANDLE thread = OSYS::CreateThread(ActualRemove, &args);
+  if (!thread) {
+    ASSERT(thread != nullptr, "removal thread");
+    EnableWindow(GetDlgItem(hFrame, SETUPDIALOG_CANCEL), TRUE);
+  }
+  int result = frame->RunPage();
+  if (thread) {
+    // The thread's last calls are messages to this thread: keep serving them while waiting.
+    WINDOWS::WinWaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  SetFocus(hFrame);
+  progress.Destroy();
+  Logit("SETUP::RemovePage result=%d\n", result);
+  return result;
+}
+
+unsigned __stdcall ActualRemove(void* argument) {
+  REMOVEARGS* args = static_cast<REMOVEARGS*>(argument);
+  REMOVAL removal;
+  CallNewSetupHook(HOOKEV_REMOVESTART, 0, (UINT_PTR)args->frame->Hwnd(), (UINT_PTR)args->progress->Hwnd(), 0,
+                   (UINT_PTR)gUninstallMode.ToInt());
+
+  STRING files, group, groupLinks, desktopLinks, protect, classes, firewall;
+  {
+    REGISTRY entry(HKEY_LOCAL_MACHINE, kUninstallBase, gUninstallKey.c_str(), REGMODE_READ);
+    if (entry.IsOpen()) {
+      files = TextOf(entry.Read("UninstallFiles"));
+      group = TextOf(entry.Read("UninstallStartmenu"));
+      groupLinks = TextOf(entry.Read("UninstallStartmenuFiles"));
+      desktopLinks = TextOf(entry.Read("UninstallDesktopFiles"));
+      protect = TextOf(entry.Read("UninstallProtect"));
+      classes = TextOf(entry.Read("UninstallRootClasses"));
+      firewall = TextOf(entry.Read("UninstallFirewall"));
+    }
+  }
+  CallSetupHook(3, gUninstallPath.c_str());
+  RemoveService(gUninstallPath);
+
+  STRINGARRAY removeFiles = FilesToRemove(files, protect);
+  for (int i = 0; i < removeFiles.Count(); i++)
+    RemoveFile(gUninstallPath || "\\" || removeFiles.Get(i), &removal);
+  Logit("SETUP::ActualRemove %d of the listed files removed or scheduled\n", removeFiles.Count());
+
+  RemoveProgramGroup(group, ListEntries(groupLinks));
+  STRINGARRAY desktop = ListEntries(desktopLinks);
+  STRING desktopFolder = GetWin32SystemPath(SYSPATH_DESKTOP);
+  for (int i = 0; i < desktop.Count(); i++)
+    DeleteFileA(FILENAME(desktopFolder.c_str(), (desktop.Get(i) || ".LNK").c_str()).c_str());
+
+  if (gUninstallMode.ToInt() != 0) {
+    if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayDeleteTree(gUninstallPath, SystemFolders())) {
+      RemoveTree(CanonicalFolder(gUninstallPath), &removal);
+    } else {
+      removal.treeRefused = true;
+      Logit("SETUP::ActualRemove %s is not removed as a whole\n", gUninstallPath.c_str());
+    }
+    RemoveProductData();
+  }
+  // The folders the listed files lay in go once they are empty, the deepest first.
+  STRINGARRAY folders = FoldersDeepestFirst(removeFiles);
+  for (int i = 0; i < folders.Count(); i++)
+    RemoveFolder(gUninstallPath || "\\" || folders.Get(i), &removal);
+  if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayDeleteTree(gUninstallPath, SystemFolders()))
+    RemoveFolder(CanonicalFolder(gUninstallPath), &removal);
+
+  STRINGARRAY rootClasses = ListEntries(classes);
+  for (int i = 0; i < rootClasses.Count(); i++)
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, rootClasses.Get(i).c_str());
+  RemoveFirewallEntries(ListEntries(firewall));
+  {
+    REGISTRY base(HKEY_LOCAL_MACHINE, kUninstallBase, nullptr, REGMODE_WRITE);
+    if (base.IsOpen())
+      base.DeleteKey(gUninstallKey.c_str(), 0);
+  }
+  OSYS::SetAutostart(gUninstallKey.c_str(), nullptr);
+  CallSetupHook(4, nullptr);
+  CallNewSetupHook(HOOKEV_REMOVEDONE, 0, (UINT_PTR)args->frame->Hwnd(), (UINT_PTR)args->progress->Hwnd(), 0, 0);
+
+  for (int i = 0; i <= 2000; i += 100) {
+    args->progress->SetPos(i / 20);
+    OSYS::Sleep(50);
+  }
+  Logit("SETUP::ActualRemove done, mode=%s, restart needed=%d\n", gUninstallMode.c_str(),
+        removal.restartNeeded ? 1 : 0);
+  FinishHeader(args, removal);
+  return 0;
+}
+
 int Uninstall(const char* program) {
-  Logit("SETUP::Uninstall %s: the uninstaller is not available in this build\n", program);
+  gUninstallKey = GetArgValue("REMOVE", 0);
+  if (!gUninstallKey.NotNull())
+    gUninstallKey = "";
+  gUninstallPath = "";
+  gUninstallAppName = "";
+  if (gUninstallKey.NotEmpty()) {
+    gUninstallPath = ReadEntry("UninstallPath");
+    gUninstallAppName = ReadEntry("AppName");
+  }
+  if (gUninstallAppName.IsEmpty())
+    gUninstallAppName = gUninstallKey;
+  STRING title = ReplacedText(Text(IDS_UNINSTALL_TITLE).c_str(), "Zolan", gUninstallAppName);
+  STRING atomName = "Zolan_Uninstall_" || gUninstallAppName;
+  Logit("SETUP::Uninstall key=%s, path=%s, name=%s, final=%d\n", gUninstallKey.c_str(), gUninstallPath.c_str(),
+        gUninstallAppName.c_str(), TestArg("FINAL"));
+  if (GlobalFindAtomA(atomName.c_str())) {
+    Logit("SETUP::Uninstall an uninstall of %s is running\n", gUninstallAppName.c_str());
+    return 0;
+  }
+  if (gUninstallPath.IsEmpty() || gUninstallKey.IsEmpty()) {
+    WINZOLAN::ErrorMsgBox(nullptr, "Zolan Uninstall", "Files missing or this software has already been uninstalled!");
+    return 0;
+  }
+  STRING question = ReplacedText(Text(IDS_UNINSTALL_QUESTION).c_str(), "$PROGRAM", gUninstallAppName);
+  if (!TestArg("FINAL")) {
+    if (!WINZOLAN::YesNoMsgBox(nullptr, title.c_str(), question.c_str()))
+      return 0;
+    if (StartFromTemp(program))
+      return 0;
+    WINZOLAN::InfoMsgBox(nullptr, "Uninst", "Cannot copy to temp directory. Local uninstall.");
+  }
+
+  ATOM atom = GlobalAddAtomA(atomName.c_str());
+  NEWSETUPHOOKFN builtin = SelectUninstallHook(gUninstallKey.c_str());
+  if (builtin)
+    fpNewSetupHook = builtin;
+  {
+    SETUPDIALOGBOX frame(title, Text(IDS_UNINSTALL_CANCELQUESTION));
+    frame.SetHook(fpNewSetupHook);
+    CallNewSetupHook(HOOKEV_UNINSTALLSTART, 0, (UINT_PTR)frame.Hwnd(), 0, 0, (UINT_PTR)gUninstallKey.c_str());
+    STEP steps[7] = {
+        {STEPFEEDBACK, IDS_UNINSTALL_FEEDBACK_TITLE, IDS_UNINSTALL_FEEDBACK_SUBTITLE, IDD_PAGE_FEEDBACK, nullptr,
+         FeedbackPage, 0},
+        {STEPREMOVEMODE, IDS_UNINSTALL_MODE_TITLE, IDS_UNINSTALL_MODE_SUBTITLE, IDD_PAGE_REMOVEMODE, nullptr,
+         RemoveModePage, 0},
+        {STEPFINISH, IDS_UNINSTALL_REMOVE_TITLE, IDS_UNINSTALL_REMOVE_SUBTITLE, IDD_PAGE_REMOVE, nullptr, RemovePage, 0},
+        {0, 0, 0, 0, nullptr, nullptr, 0},
+        {0, 0, 0, 0, nullptr, nullptr, 0},
+        {0, 0, 0, 0, nullptr, nullptr, 0},
+        {9, 0, 0, 0, nullptr, nullptr, 0},
+    };
+    int done = frame.RunSteps(steps, STEPFINISH);
+    CallNewSetupHook(HOOKEV_UNINSTALLDONE, 0, 0, 0, 0, 0);
+    Logit("SETUP::Uninstall wizard ended, completed=%d\n", done);
+    ScheduleSelfDeletion(program);
+  }
+  if (atom)
+    GlobalDeleteAtom(atom);
   return 0;
 }
 

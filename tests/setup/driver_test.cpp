@@ -361,6 +361,11 @@ TEST_F(Driver, OneJobRunsByPrecedence) {
       EXPECT_EQ(CancelWizard(), "Order form - |Do you want to continue with your order?") << c.arguments;
       frame = nullptr;
     }
+    if (std::string(c.ran) == "SETUP::Uninstall") {
+      // No key: nothing to remove.
+      EXPECT_EQ(AnswerBox(IDOK), "Zolan Uninstall|Files missing or this software has already been uninstalled!")
+          << c.arguments;
+    }
     EXPECT_EQ(Finish(), 0) << c.arguments;
     std::string text = Log();
     EXPECT_TRUE(HasLine(text, c.ran)) << c.arguments;
