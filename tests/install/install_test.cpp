@@ -202,6 +202,7 @@ protected:
       HWND shown = CurrentPage();
       if (shown && shown != page) {
         page = shown;
+        windriver::Settle(Frame());
         std::string title = windriver::GetText(Frame(), SETUPDIALOG_TITLE);
         for (const char* step : {kWelcome, kLicence, kFolder, kCopy, kLinks, "Information", kFinish})
           if (title.rfind(step, 0) == 0) return step;

@@ -140,10 +140,18 @@ protected:
     DWORD start = GetTickCount();
     while (GetTickCount() - start < kTimeout) {
       for (HWND child : windriver::FindControls(frame, windriver::kDialogClass))
-        if (GetParent(child) == frame && child != page && IsWindowVisible(child)) return page = child;
+        if (GetParent(child) == frame && child != page && IsWindowVisible(child)) {
+          windriver::Settle(frame);
+          return page = child;
+        }
       Sleep(30);
     }
     return nullptr;
+  }
+  // The end of the program's log, for a failure message.
+  std::string LogTail() const {
+    std::string text = PathExists(log) ? ReadFileBytes(log) : "";
+    return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
   }
   std::string Title() const { return windriver::GetText(frame, SETUPDIALOG_TITLE); }
   bool Press(int button) {
@@ -176,7 +184,7 @@ protected:
   void NextToTheEnd(const std::string& group = "") {
     ASSERT_TRUE(Press(SETUPDIALOG_NEXT));
     for (int n = 0; n < 12; n++) {
-      ASSERT_TRUE(NextPage()) << windriver::DescribeWindows(0, process.Id());
+      ASSERT_TRUE(NextPage()) << windriver::DescribeWindows(0, process.Id()) << LogTail();
       HWND next = windriver::FindControl(frame, SETUPDIALOG_NEXT, "Button");
       if (!next || !IsWindowVisible(next)) {
         ASSERT_TRUE(Press(SETUPDIALOG_CANCEL));
@@ -307,10 +315,9 @@ TEST_F(Links, AllUsersGroupOrItsChoiceDisabledWhenTheFolderCannotBeRead) {
   } cases[] = {{"readable", true}, {"missing", false}};
   for (const auto& c : cases) {
     SetUp();
-    if (!c.readable) {
-      RemoveDirectoryA(common.c_str());
-      folders.Redirect(programs, desktop, common);
-    }
+    // A folder that never existed: removing the one of the first case could fail while the
+    // shell window that case opened on it lets go of it.
+    if (!c.readable) folders.Redirect(programs, desktop, base + "\\no common folder");
     Config("StartmenuOpts=Prog;prog.exe\r\n");
     ASSERT_TRUE(Start()) << c.what;
     ASSERT_TRUE(WalkToLinks()) << c.what;

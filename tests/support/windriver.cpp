@@ -238,6 +238,11 @@ std::string BoxText(HWND box) {
   return GetText(box, kMsgBoxTextId);
 }
 
+bool Settle(HWND window, DWORD timeoutMs) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+
 bool Click(HWND button) {
   if (!button || !IsWindow(button)) {
     return false;

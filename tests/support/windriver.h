@@ -66,6 +66,10 @@ HWND FindTopWindow(const Query& query, DWORD timeoutMs = kDefaultTimeout);
 std::string DescribeWindows(DWORD threadId, DWORD processId = 0);
 // Waits until the window no longer exists (or is hidden); true when it went in time.
 bool WaitGone(HWND window, DWORD timeoutMs = kDefaultTimeout);
+// Returns once the window's thread has taken a sent message, that is, once it is back in a
+// message loop. A page becomes visible before its code has set its controls up; reading or
+// pressing them before that races with the page. False when the thread did not answer.
+bool Settle(HWND window, DWORD timeoutMs = kDefaultTimeout);
 
 // Control with this id (and class, when given, without regard to case) anywhere below root,
 // nested child dialogs included; the first in z-order, parents before their children; 0 when
