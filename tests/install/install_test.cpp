@@ -312,7 +312,11 @@ TEST_F(Install, FilesEntryClassesHooksAndServiceInOrder) {
   ASSERT_TRUE(bar);
   EXPECT_EQ(windriver::ClassOf(bar), "msctls_progress32");
   ASSERT_TRUE(windriver::WaitControl(Frame(), SETUPDIALOG_NEXT, "Button", kTimeout));
-  EXPECT_EQ(windriver::GetText(page, IDC_COPY_STATUS), kCopyDone);
+  // The copy thread enables Next an instant before it sets the closing text.
+  std::string status;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kTimeout; Sleep(30))
+    if ((status = windriver::GetText(page, IDC_COPY_STATUS)) == kCopyDone) break;
+  EXPECT_EQ(status, kCopyDone);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 100);
   EXPECT_FALSE(Enabled(SETUPDIALOG_BACK));
   EXPECT_TRUE(Enabled(SETUPDIALOG_CANCEL));

@@ -218,10 +218,17 @@ std::string GetText(HWND window) {
   if (length < 0) {
     return std::string();
   }
-  std::string text((size_t)length + 1, '\0');
-  LRESULT got = SendValue(window, WM_GETTEXT, text.size(), (LPARAM)&text[0]);
-  text.resize(got > 0 ? (size_t)got : 0);
-  return text;
+  // Another thread may set a longer text between the two messages: a text that fills the
+  // buffer is read again into a larger one rather than returned cut.
+  for (size_t size = (size_t)length + 2;; size *= 2) {
+    std::string text(size, '\0');
+    LRESULT got = SendValue(window, WM_GETTEXT, text.size(), (LPARAM)&text[0]);
+    if (got <= 0) return std::string();
+    if ((size_t)got + 1 < size || size > 1 << 20) {
+      text.resize((size_t)got);
+      return text;
+    }
+  }
 }
 
 std::string GetText(HWND root, int id, const char* className) {
