@@ -225,6 +225,7 @@ protected:
     HWND noGroup = windriver::FindControl(page, 223, "Button");
     if (noGroup && windriver::GetText(Frame(), SETUPDIALOG_TITLE).rfind(kLinks, 0) == 0) {
       windriver::Click(noGroup);
+      EXPECT_EQ(SendMessageA(noGroup, BM_GETCHECK, 0, 0), BST_CHECKED) << "a group would be made";
     } else if (accept && SendMessageA(accept, BM_GETCHECK, 0, 0) != BST_CHECKED) {
       windriver::Click(accept);
     }
