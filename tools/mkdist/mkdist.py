@@ -306,7 +306,7 @@ def scan_folder(folder, msgs):
             members.append(Member(prefix + f, path, st.st_size, st.st_mtime))
         if not files and not dirs and prefix:
             members.append(Member(prefix + "dummy.tmp", None, 0, os.stat(top).st_mtime))
-    members.sort(key=lambda m: [c.lower() for c in m.name.split("/")])
+    members.sort(key=lambda m: ([c.lower() for c in m.name.split("/")], m.name))
     return members
 
 
@@ -877,9 +877,13 @@ def check(folder, msgs, limits):
             msgs.error(path, 0, str(e))
             return
         if code != 0:
+            # Then every extraction fails the same way; the listing says it all.
             msgs.error(path, 0, "the setup's archive reader refuses the listing (code %d)" % code)
         members[archive] = []
         for name, size, run, written in listed:
+            members[archive].append(Member(name, None, size))
+            if code != 0:
+                continue
             say = lambda text, p=path, n=name: msgs.error(p, 0, 'member "%s": %s' % (n, text))
             expected = (target + "/" + name).replace("\\", "/")
             if run != 0:
@@ -888,7 +892,6 @@ def check(folder, msgs, limits):
                 say("the setup's archive reader extracts nothing for it")
             elif written is not None and written.lower() != expected.lower():
                 say('the setup would write it as "%s"' % written.replace("/", "\\"))
-            members[archive].append(Member(name, None, size))
     dist = Distribution(os.listdir(folder), [m for ms in members.values() for m in ms], libraries)
     store = config_checks(cfg, cfg, libraries, dist, msgs)
     for archive, listed in members.items():
