@@ -90,6 +90,7 @@ TEST_P(MadeDist, InstallsExactlyTheProductFolder) {
 
   std::map<std::string, std::string> want = Tree(top + "\\product");
   for (const std::string& name : d.copied) want[name] = ReadFileBytes(dist + "\\" + name);
+  ASSERT_GT(want.size(), d.copied.size()) << "no product in " << top;
   EXPECT_EQ(Differences(want, Tree(d.folder)), "");
 
   RemoveTree(d.folder);
