@@ -8,7 +8,6 @@
 // FOLDER is the installation folder the paths are checked against (for example
 // "C:\Program Files (x86)\Zolan\Zolan Pad"); nothing is written there. Output, one line each:
 //
-//   limits <slots> <namesize> <pathsize> <argmax>
 //   list <code>
 //   member <size> <code> <name> <path>     (name and path written as hexadecimal bytes;
 //                                           path "-" when nothing was written)
@@ -26,7 +25,6 @@
 #include <vector>
 
 #include "unzip/zipextract.h"
-#include "unzip/zipmapname.h"
 #include "unzip/ziptable.h"
 
 namespace {
@@ -164,7 +162,6 @@ int main(int argc, char** argv) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   CHECKHOST host(argv[1], folder);
   static UNZIPTABLE table;
-  printf("limits %d %d %d %d\n", UNZIPTABLE_SLOTS, UNZIPTABLE_NAMESIZE, ZIP_PATHSIZE, ZIP_ARGMAX);
   const char* list[] = {"unzip", "-v", argv[1]};
   printf("list %d\n", unzip_run(host, table, 3, list));
   // The table is refilled by nothing below: extraction runs leave it alone.
