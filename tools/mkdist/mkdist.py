@@ -710,7 +710,7 @@ def archive_reader():
     if given:
         return given
     build_root = os.environ.get("ZOLAN_BUILD_ROOT") or os.path.join(ROOT, "build")
-    program = os.path.join(build_root, "native", "unzipcheck")
+    program = os.path.join(build_root, "native", "unzipcheck" + (".exe" if os.name == "nt" else ""))
     sources = [os.path.join(ROOT, "tools", "unzipcheck", "unzipcheck.cpp")]
     sources += [os.path.join(ROOT, "unzip", s + ".cpp") for s in READER_SOURCES]
     headers = [os.path.join(ROOT, "unzip", h) for h in os.listdir(os.path.join(ROOT, "unzip")) if h.endswith(".h")]
