@@ -99,6 +99,25 @@ def replaced(line, text):
     return "\n".join(lines)
 
 
+class TheSample(unittest.TestCase):
+    """The sample product, as the build ships it, passes every check without a word."""
+
+    def test_build_and_check_are_silent(self):
+        out = tempfile.mkdtemp(prefix="mkdist-sample-")
+        try:
+            extras = [os.path.join(ROOT, "sample", "dist", n) for n in ("advert.cfg", "LICENSE.TXT", "LIZENZ.TXT",
+                                                                       "LICENSEFR.TXT")]
+            code, _, err = run("build", "--product", os.path.join(os.path.dirname(PROGRAM), "product"),
+                               "--config", os.path.join(ROOT, "sample", "dist", "setup.cfg"), "--out", out,
+                               "--program", PROGRAM, "--extra", *extras)
+            self.assertEqual((code, err), (0, ""))
+            for dist in (out, PROGRAM):
+                code, _, err = run("check", dist)
+                self.assertEqual((code, err), (0, ""), dist)
+        finally:
+            shutil.rmtree(out, ignore_errors=True)
+
+
 class CommandLine(unittest.TestCase):
     def test_exit_codes(self):
         cases = [

@@ -720,7 +720,7 @@ def archive_reader():
             return program
     os.makedirs(os.path.dirname(program), exist_ok=True)
     compiler = os.environ.get("CXX") or "c++"
-    partial = program + ".partial"
+    partial = "%s.%d.partial" % (program, os.getpid())  # two checks may build at once
     command = [compiler, "-std=c++17", "-O2", "-I" + ROOT] + sources + ["-lz", "-o", partial]
     result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0:
