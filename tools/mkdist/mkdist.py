@@ -611,7 +611,7 @@ def pe_string(path, ident):
         d = d and child(d, None)                 # the first language
         if not d:
             return None
-        block_rva, block_size = struct.unpack_from("<II", data, d)
+        block_rva = struct.unpack_from("<I", data, d)[0]
         at = offset(block_rva)
         for i in range(16):
             length = struct.unpack_from("<H", data, at)[0]
