@@ -50,10 +50,6 @@ CODE_PAGE = "cp1252"
 SPLIT_PARTS = 12  # key_0 ... key_11 continue a value
 
 
-class Usage(Exception):
-    pass
-
-
 class Messages:
     def __init__(self):
         self.seen = set()
@@ -389,153 +385,183 @@ class Distribution:
         return names
 
 
-def check_config(store, dist, name, msgs, today):
-    installed = dist.installed_names(store)
+class View:
+    """One language's setup.cfg against what the distribution installs; messages name the
+    line of the key they concern."""
 
-    def line(key):
-        e = store.get(key.lower())
+    def __init__(self, store, dist, name, msgs):
+        self.store = store
+        self.dist = dist
+        self.name = name
+        self.msgs = msgs
+        self.installed = dist.installed_names(store)
+
+    def line(self, key):
+        e = self.store.get(key.lower())
         return e.line if e else 0
 
-    def value(key):
-        e = store.get(key.lower())
+    def value(self, key):
+        e = self.store.get(key.lower())
         return e.value if e else None
 
-    def is_installed(path):
-        return path.replace("\\", "/").lower() in installed
+    def items(self, key):
+        """The non-empty entries of a bar-separated value, blanks and tabs around them removed."""
+        return [t.strip(" \t") for t in tokens(self.value(key) or "") if t.strip(" \t")]
 
-    elsewhere = "(not in setup.fil, custom.fil or CopyToDest)"
+    def is_installed(self, path):
+        return path.replace("\\", "/").lower() in self.installed
 
-    if not value("AppName"):
-        msgs.error(name, 0, "AppName is missing: the setup names the product with it")
-    install_path = value("InstallPath")
-    if not install_path:
-        msgs.error(name, line("InstallPath"), "InstallPath is missing: the setup would install into the "
-                                              "program-files folder itself, and removing everything would delete it")
-    elif install_path.startswith("*"):
-        if not re.match(r"^([A-Za-z]:\\|\\\\)", install_path[1:]):
-            msgs.error(name, line("InstallPath"), 'InstallPath "%s": after "*" the setup expects an absolute folder '
-                                                  'such as *D:\\Tools' % install_path)
-    elif re.match(r"^([A-Za-z]:|\\)", install_path):
-        msgs.error(name, line("InstallPath"), 'InstallPath "%s" is appended to the program-files folder; write '
-                                              '"*%s" for an absolute folder' % (install_path, install_path))
+    def error(self, key, text):
+        self.msgs.error(self.name, self.line(key) if key else 0, text)
 
-    for key in NUMBER_KEYS:
-        v = value(key)
-        if v is not None and not re.match(r"^\s*[-+]?\d", v):
-            msgs.warning(name, line(key), '%s "%s" is not a number; the setup reads it as 0' % (key, v))
+    def warning(self, key, text):
+        self.msgs.warning(self.name, self.line(key), text)
 
-    # FileTypes: extension;class=description;open command;icon;options
-    for entry in tokens(value("FileTypes") or ""):
-        entry = entry.strip(" \t")
-        if not entry:
-            continue
+
+ELSEWHERE = "(not in setup.fil, custom.fil or CopyToDest)"
+
+
+def check_config(store, dist, name, msgs, today):
+    v = View(store, dist, name, msgs)
+    check_required(v)
+    check_file_types(v)
+    check_startmenu(v)
+    check_welcome_warning(v, today)
+    check_targets(v)
+    check_values(v)
+    check_uninstall(v)
+
+
+def check_required(v):
+    if not v.value("AppName"):
+        v.error(None, "AppName is missing: the setup names the product with it")
+    path = v.value("InstallPath")
+    if not path:
+        v.error("InstallPath", "InstallPath is missing: the setup would install into the program-files folder "
+                               "itself, and removing everything would delete it")
+    elif path.startswith("*"):
+        if not re.match(r"^([A-Za-z]:\\|\\\\)", path[1:]):
+            v.error("InstallPath", 'InstallPath "%s": after "*" the setup expects an absolute folder such as '
+                                   '*D:\\Tools' % path)
+    elif re.match(r"^([A-Za-z]:|\\)", path):
+        v.error("InstallPath", 'InstallPath "%s" is appended to the program-files folder; write "*%s" for an '
+                               'absolute folder' % (path, path))
+
+
+def check_file_types(v):
+    """FileTypes: .ext;Class=Description;open command;icon;options per entry."""
+    for entry in v.items("FileTypes"):
         f = fields(entry) + [""] * 5
         cls, _, rest = f[1].partition("=")
         description = rest.split("=", 1)[0]
-        missing = [what for what, v in (("extension", f[0]), ("class name", cls), ("description", description),
-                                        ("open command", f[2]), ("icon", f[3])) if not v]
+        missing = [what for what, text in (("extension", f[0]), ("class name", cls), ("description", description),
+                                           ("open command", f[2]), ("icon", f[3])) if not text]
         if missing:
-            msgs.error(name, line("FileTypes"), 'FileTypes entry "%s" lacks the %s; the setup skips it '
-                       '(fields: .ext;Class=Description;open command;icon;options)' % (entry, " and the ".join(missing)))
+            v.error("FileTypes", 'FileTypes entry "%s" lacks the %s; the setup skips it (fields: '
+                                 '.ext;Class=Description;open command;icon;options)' % (entry, " and the ".join(missing)))
             continue
         if not f[0].startswith("."):
-            msgs.error(name, line("FileTypes"), 'FileTypes entry "%s": the extension "%s" does not begin with "."'
-                       % (entry, f[0]))
-        if f[2].lower() != "{null}" and not is_installed(program_of(f[2])):
-            msgs.error(name, line("FileTypes"), 'FileTypes entry "%s": the program "%s" is not installed %s'
-                       % (entry, program_of(f[2]), elsewhere))
-        icon = f[3].rsplit(",", 1)[0] if "," in f[3] else f[3]
-        if not is_installed(icon):
-            msgs.error(name, line("FileTypes"), 'FileTypes entry "%s": the icon file "%s" is not installed %s'
-                       % (entry, icon, elsewhere))
+            v.error("FileTypes", 'FileTypes entry "%s": the extension "%s" does not begin with "."' % (entry, f[0]))
+        if f[2].lower() != "{null}" and not v.is_installed(program_of(f[2])):
+            v.error("FileTypes", 'FileTypes entry "%s": the program "%s" is not installed %s'
+                    % (entry, program_of(f[2]), ELSEWHERE))
+        icon = f[3].rsplit(",", 1)[0]
+        if not v.is_installed(icon):
+            v.error("FileTypes", 'FileTypes entry "%s": the icon file "%s" is not installed %s' % (entry, icon, ELSEWHERE))
 
-    # StartmenuOpts: name;target;arguments;icon file:index
+
+def check_startmenu(v):
+    """StartmenuOpts: name;target;arguments;icon file:index per entry."""
     desktop = []
-    for entry in tokens(value("StartmenuOpts") or ""):
-        entry = entry.strip(" \t")
-        if not entry:
-            continue
+    for entry in v.items("StartmenuOpts"):
         f = fields(entry)
         link = f[0]
         target = f[1] if len(f) > 1 else ""
         if not link:
-            msgs.error(name, line("StartmenuOpts"), 'StartmenuOpts entry "%s" has no link name' % entry)
+            v.error("StartmenuOpts", 'StartmenuOpts entry "%s" has no link name' % entry)
         elif re.search(r'[\\/:*?"<>|]', link):
-            msgs.error(name, line("StartmenuOpts"), 'StartmenuOpts entry "%s": the link name "%s" cannot be a file '
-                                                    'name' % (entry, link))
+            v.error("StartmenuOpts", 'StartmenuOpts entry "%s": the link name "%s" cannot be a file name' % (entry, link))
         if not target:
-            msgs.error(name, line("StartmenuOpts"), 'StartmenuOpts entry "%s" has no target' % entry)
+            v.error("StartmenuOpts", 'StartmenuOpts entry "%s" has no target' % entry)
             continue
         if target.startswith("*"):
             desktop.append(link)
         if re.match(r"^https?://", target, re.I):
             continue
-        if not target.lower().startswith("%path%\\"):
-            program = target.lstrip("*#")
-            if not is_installed(program):
-                msgs.error(name, line("StartmenuOpts"), 'StartmenuOpts entry "%s": the target "%s" is not installed %s'
-                           % (entry, program, elsewhere))
+        # A program found through the library search is on the customer's machine.
+        if not target.lower().startswith("%path%\\") and not v.is_installed(target.lstrip("*#")):
+            v.error("StartmenuOpts", 'StartmenuOpts entry "%s": the target "%s" is not installed %s'
+                    % (entry, target.lstrip("*#"), ELSEWHERE))
         if len(f) > 3 and f[3]:
             icon, _, index = f[3].partition(":")
             if index and not re.match(r"^-?\d+$", index):
-                msgs.error(name, line("StartmenuOpts"), 'StartmenuOpts entry "%s": the icon index "%s" is not a '
-                                                        'number (icon field: file:index)' % (entry, index))
-            if icon and not is_installed(icon):
-                msgs.error(name, line("StartmenuOpts"), 'StartmenuOpts entry "%s": the icon file "%s" is not '
-                                                        'installed %s' % (entry, icon, elsewhere))
+                v.error("StartmenuOpts", 'StartmenuOpts entry "%s": the icon index "%s" is not a number (icon field: '
+                                         'file:index)' % (entry, index))
+            if icon and not v.is_installed(icon):
+                v.error("StartmenuOpts", 'StartmenuOpts entry "%s": the icon file "%s" is not installed %s'
+                        % (entry, icon, ELSEWHERE))
     if len(desktop) > 1:
-        msgs.warning(name, line("StartmenuOpts"), 'several StartmenuOpts entries begin with "*"; only the last '
-                                                  '("%s") is offered on the desktop' % desktop[-1])
+        v.warning("StartmenuOpts", 'several StartmenuOpts entries begin with "*"; only the last ("%s") is offered on '
+                                   'the desktop' % desktop[-1])
 
-    warning = value("WelcomeWarning")
-    if warning and warning[:9].lower() == "showonly=":
-        condition, newline, text = warning.partition("\n")
-        rule = condition[9:]
-        m = re.match(r"^([<>])(\d{4})-(\d{2})-(\d{2})$", rule)
-        valid = False
-        if m:
-            try:
-                datetime.date(int(m.group(2)), int(m.group(3)), int(m.group(4)))
-                valid = True
-            except ValueError:
-                pass
-        if not valid:
-            msgs.error(name, line("WelcomeWarning"), 'WelcomeWarning: the condition "%s" needs "<" or ">" and a date '
-                                                     'written year-month-day, such as ShowOnly=<2027-06-30' % condition)
-        elif not newline or not text:
-            msgs.error(name, line("WelcomeWarning"), 'WelcomeWarning: no text follows the condition "%s" (separate '
-                                                     'them with \\n)' % condition)
-        elif m.group(1) == "<" and today > rule[1:]:
-            msgs.warning(name, line("WelcomeWarning"), "WelcomeWarning is shown only until %s, which has passed"
-                         % rule[1:])
 
-    for t in tokens(value("CheckDll") or ""):
-        if t and t.lower() != "dao360":
-            msgs.warning(name, line("CheckDll"), 'CheckDll: "%s" is not checked by the setup (only dao360 is)' % t)
+def valid_date(year, month, day):
+    try:
+        datetime.date(int(year), int(month), int(day))
+        return True
+    except ValueError:
+        return False
 
-    for t in tokens(value("AddToFirewall") or ""):
-        if t and not is_installed(t):
-            msgs.error(name, line("AddToFirewall"), 'AddToFirewall: "%s" is not installed %s' % (t, elsewhere))
-    for t in tokens(value("CopyToDest") or ""):
-        if t and t.replace("\\", "/").lower() not in dist.beside:
-            msgs.error(name, line("CopyToDest"), 'CopyToDest: "%s" is not in the distribution folder' % t)
-    icon = value("UninstallIcon")
-    if icon and not is_installed(icon):
-        msgs.error(name, line("UninstallIcon"), 'UninstallIcon: "%s" is not installed %s' % (icon, elsewhere))
-    advert = value("Advertise")
-    if advert and advert.lower() not in dist.beside:
-        msgs.error(name, line("Advertise"), 'Advertise: "%s" is not in the distribution folder' % advert)
-    email = value("UninstallEmail")
-    if email is not None and ";" not in email:
-        msgs.warning(name, line("UninstallEmail"), 'UninstallEmail is stored only when it reads recipient;server')
 
-    for list_key in ("ProtectedFiles", "AskOverwrite"):
-        for t in tokens(value(list_key) or ""):
+def check_welcome_warning(v, today):
+    """A "ShowOnly=" first line: an operator, a date year-month-day, then the text."""
+    warning = v.value("WelcomeWarning")
+    if not warning or warning[:9].lower() != "showonly=":
+        return
+    condition, newline, text = warning.partition("\n")
+    m = re.match(r"^([<>])(\d{4})-(\d{2})-(\d{2})$", condition[9:])
+    if not m or not valid_date(*m.group(2, 3, 4)):
+        v.error("WelcomeWarning", 'WelcomeWarning: the condition "%s" needs "<" or ">" and a date written '
+                                  'year-month-day, such as ShowOnly=<2027-06-30' % condition)
+    elif not newline or not text:
+        v.error("WelcomeWarning", 'WelcomeWarning: no text follows the condition "%s" (separate them with \\n)'
+                % condition)
+    elif m.group(1) == "<" and today > condition[10:]:
+        v.warning("WelcomeWarning", "WelcomeWarning is shown only until %s, which has passed" % condition[10:])
+
+
+def check_targets(v):
+    """Files the keys name: installed ones, or ones beside setup.exe."""
+    for t in tokens(v.value("AddToFirewall") or ""):
+        if t and not v.is_installed(t):
+            v.error("AddToFirewall", 'AddToFirewall: "%s" is not installed %s' % (t, ELSEWHERE))
+    for t in tokens(v.value("CopyToDest") or ""):
+        if t and t.replace("\\", "/").lower() not in v.dist.beside:
+            v.error("CopyToDest", 'CopyToDest: "%s" is not in the distribution folder' % t)
+    icon = v.value("UninstallIcon")
+    if icon and not v.is_installed(icon):
+        v.error("UninstallIcon", 'UninstallIcon: "%s" is not installed %s' % (icon, ELSEWHERE))
+    advert = v.value("Advertise")
+    if advert and advert.lower() not in v.dist.beside:
+        v.error("Advertise", 'Advertise: "%s" is not in the distribution folder' % advert)
+    for key in ("ProtectedFiles", "AskOverwrite"):
+        for t in tokens(v.value(key) or ""):
             pattern = fields(t)[0].replace("\\", "/")
-            if pattern and not any(matches(pattern, m.name, list_key == "ProtectedFiles") for m in dist.members):
-                msgs.warning(name, line(list_key), '%s: "%s" matches no file of setup.fil' % (list_key, pattern))
+            if pattern and not any(matches(pattern, m.name, key == "ProtectedFiles") for m in v.dist.members):
+                v.warning(key, '%s: "%s" matches no file of setup.fil' % (key, pattern))
 
-    check_uninstall(store, dist, installed, name, msgs, line, value)
+
+def check_values(v):
+    for key in NUMBER_KEYS:
+        value = v.value(key)
+        if value is not None and not re.match(r"^\s*[-+]?\d", value):
+            v.warning(key, '%s "%s" is not a number; the setup reads it as 0' % (key, value))
+    for t in tokens(v.value("CheckDll") or ""):
+        if t and t.lower() != "dao360":
+            v.warning("CheckDll", 'CheckDll: "%s" is not checked by the setup (only dao360 is)' % t)
+    email = v.value("UninstallEmail")
+    if email is not None and ";" not in email:
+        v.warning("UninstallEmail", "UninstallEmail is stored only when it reads recipient;server")
 
 
 def matches(pattern, member, patterns):
@@ -545,26 +571,25 @@ def matches(pattern, member, patterns):
     return pattern.lower() == member.lower()
 
 
-def check_uninstall(store, dist, installed, name, msgs, line, value):
-    ini_key = value("IniKey")
-    if not ini_key:
+def check_uninstall(v):
+    if not v.value("IniKey"):
         for key in ("UninstallIcon", "UninstallEmail", "StartmenuUninstall"):
-            v = value(key)
-            if v and not (key == "StartmenuUninstall" and not re.match(r"^\s*[-+]?[1-9]", v)):
-                msgs.error(name, line(key), "%s is set but IniKey is missing: without IniKey the setup writes no "
-                                            "uninstall entry" % key)
+            value = v.value(key)
+            if value and not (key == "StartmenuUninstall" and not re.match(r"^\s*[-+]?[1-9]", value)):
+                v.error(key, "%s is set but IniKey is missing: without IniKey the setup writes no uninstall entry" % key)
         return
-    libraries = sorted(dist.libraries, key=lambda n: (LANGUAGES.index(n[5:-4]) if n[5:-4] in LANGUAGES else 99, n))
-    have = [lib for lib in libraries if lib.lower() in installed]
-    if "setup.exe" in installed and len(have) >= 2:
+    # The uninstall entry runs Setup.exe in the installation folder; it copies itself away
+    # only with at least two of its libraries beside it.
+    libraries = sorted(v.dist.libraries, key=lambda n: (LANGUAGES.index(n[5:-4]) if n[5:-4] in LANGUAGES else 99, n))
+    have = [lib for lib in libraries if v.is_installed(lib)]
+    if v.is_installed("setup.exe") and len(have) >= 2:
         return
-    add = [] if "setup.exe" in installed else ["setup.exe"]
-    add += [lib for lib in libraries if lib.lower() not in installed][:max(0, 2 - len(have))]
-    copy = value("CopyToDest")
-    fix = "CopyToDest=" + "|".join(([copy] if copy else []) + add)
-    msgs.error(name, line("IniKey"), "with IniKey set, the uninstall entry runs Setup.exe from the installation "
-                                     "folder, which needs setup.exe and two language libraries there; "
-                                     "use the line: " + fix)
+    add = [] if v.is_installed("setup.exe") else ["setup.exe"]
+    add += [lib for lib in libraries if not v.is_installed(lib)][:max(0, 2 - len(have))]
+    copy = v.value("CopyToDest")
+    v.error("IniKey", "with IniKey set, the uninstall entry runs Setup.exe from the installation folder, which needs "
+                      "setup.exe and two language libraries there; use the line: CopyToDest="
+                      + "|".join(([copy] if copy else []) + add))
 
 
 # ------------------------------------------------------------------------------------------
