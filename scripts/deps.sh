@@ -11,6 +11,7 @@ packages=(
   wine wine64 fonts-wine xvfb xauth imagemagick x11-utils
   python3-aiosmtpd
   clang libclang-rt-14-dev zlib1g-dev
+  osslsigncode
 )
 
 missing=()

@@ -27,20 +27,21 @@ namespace {
 
 const std::string kDist = ZOLAN_DIST_DIR;
 const std::string kSampleSource = ZOLAN_SOURCE_DIR "\\sample";
-const std::string kSamplePrograms = ZOLAN_BUILD_DIR "\\sample";
+const std::string kSamplePrograms = ZOLAN_BUILD_DIR "\\product";
 
-// The members of setup.fil in installation order, with the file each must equal.
+// The members of setup.fil in the order mkdist packs them (by name, without regard to case),
+// with the file each must equal.
 struct MEMBER {
   const char* name;
   std::string source;
 };
 const std::vector<MEMBER> kMembers = {
-    {"zolanpad.exe", kSamplePrograms + "\\zolanpad.exe"},
+    {"notes/dummy.tmp", kSampleSource + "\\files\\notes\\dummy.tmp"},
     {"service.exe", kSamplePrograms + "\\service.exe"},
+    {"welcome.zpd", kSampleSource + "\\files\\welcome.zpd"},
+    {"zolanpad.exe", kSamplePrograms + "\\zolanpad.exe"},
     {"zolanpad.htm", kSampleSource + "\\files\\zolanpad.htm"},
     {"zolanpad.ini", kSampleSource + "\\files\\zolanpad.ini"},
-    {"welcome.zpd", kSampleSource + "\\files\\welcome.zpd"},
-    {"notes/dummy.tmp", kSampleSource + "\\files\\notes\\dummy.tmp"},
 };
 
 std::string WindowsPath(std::string member) {
@@ -348,7 +349,7 @@ TEST(SampleInstall, EveryPageThenFilesEntryClassesLinksFirewallAndService) {
             "DisplayVersion=1.00\n"
             "Publisher=Zolan\n"
             "UninstallDesktopFiles=Zolan Pad\n"
-            "UninstallFiles=zolanpad.exe|service.exe|zolanpad.htm|zolanpad.ini|welcome.zpd|setup.exe|setupenglish.dll|"
+            "UninstallFiles=service.exe|welcome.zpd|zolanpad.exe|zolanpad.htm|zolanpad.ini|setup.exe|setupenglish.dll|"
             "setupgerman.dll|setupfrench.dll|setuphungarian.dll|LICENSE.TXT|LIZENZ.TXT|LICENSEFR.TXT\n"
             "UninstallFirewall=zolanpad.exe\n"
             "UninstallPath=" + dir + "\n"
