@@ -133,6 +133,21 @@ STRINGARRAY SystemFolders() {
   return folders;
 }
 
+// The installation made the folders above the installation folder (the maker's folder below
+// Program Files); once the installation folder has gone, those left empty go as well, up to
+// the first system folder.
+void RemoveEmptyParents(const STRING& folder) {
+  STRINGARRAY system = SystemFolders();
+  STRING current = CanonicalFolder(folder);
+  while (!OSYS::IsDirectory(current.c_str())) {
+    STRING parent = CanonicalFolder(OSYS::FolderOf(current.c_str()));
+    if (parent.IsEmpty() || parent == current || !MayDeleteTree(parent, system) || !RemoveDirectoryA(parent.c_str()))
+      return;
+    Logit("SETUP::ActualRemove emptied folder %s removed\n", parent.c_str());
+    current = parent;
+  }
+}
+
 void RemoveService(const STRING& folder) {
   STRING service = folder || "\\service.exe";
   if (!OSYS::FileExists(service.c_str()) || OSYS::GetOSType() < 1)
@@ -235,15 +250,17 @@ bool StartFromTemp(const char* program) {
 }
 
 // The copies in TEMP go at the next restart: the program and every library the first run
-// copied beside it.
-void ScheduleSelfDeletion(const char* program) {
+// copied beside it, that is each library of the installation folder (listed before the
+// removal); other files of TEMP that happen to match are not ours.
+void ScheduleSelfDeletion(const char* program, const STRINGARRAY& libraries) {
   STRING temp = TempFolder();
   if (temp.IsEmpty() || !OSYS::IsDirectory(temp.c_str()) ||
       CanonicalFolder(OSYS::FolderOf(program)) != CanonicalFolder(temp))
     return;
   STRINGARRAY files;
-  OSYS::ListFiles(temp.c_str(), "setup*.dll", &files, 0);
-  files.Insert(0, temp || "\\" || NamePart(STRING(program)));
+  files.Add(temp || "\\" || NamePart(STRING(program)));
+  for (int i = 0; i < libraries.Count(); i++)
+    files.Add(temp || "\\" || NamePart(libraries.Get(i)));
   for (int i = 0; i < files.Count(); i++) {
     BOOL scheduled = MoveFileExA(files.Get(i).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     Logit("SETUP::Uninstall %s removed at the next restart: %d\n", files.Get(i).c_str(), scheduled ? 1 : 0);
@@ -368,6 +385,7 @@ unsigned __stdcall ActualRemove(void* argument) {
     }
   }
   CallSetupHook(3, gUninstallPath.c_str());
+  bool folderExisted = OSYS::IsDirectory(gUninstallPath.c_str());
   RemoveService(gUninstallPath);
 
   STRINGARRAY removeFiles = FilesToRemove(files, protect);
@@ -387,6 +405,8 @@ unsigned __stdcall ActualRemove(void* argument) {
     } else {
       removal.treeRefused = true;
       Logit("SETUP::ActualRemove %s is not removed as a whole\n", gUninstallPath.c_str());
+      WINZOLAN::ErrorMsgBox(nullptr, args->frame->GetText().c_str(),
+                            ReplacedText(Text(IDS_UNINSTALL_REFUSED).c_str(), "$DIR", gUninstallPath).c_str());
     }
     RemoveProductData();
   }
@@ -396,6 +416,8 @@ unsigned __stdcall ActualRemove(void* argument) {
     RemoveFolder(gUninstallPath || "\\" || folders.Get(i), &removal);
   if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayDeleteTree(gUninstallPath, SystemFolders()))
     RemoveFolder(CanonicalFolder(gUninstallPath), &removal);
+  if (folderExisted)
+    RemoveEmptyParents(gUninstallPath);
 
   STRINGARRAY rootClasses = ListEntries(classes);
   for (int i = 0; i < rootClasses.Count(); i++)
@@ -454,6 +476,8 @@ int Uninstall(const char* program) {
   }
 
   ATOM atom = GlobalAddAtomA(atomName.c_str());
+  STRINGARRAY libraries;
+  OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &libraries, 0);
   NEWSETUPHOOKFN builtin = SelectUninstallHook(gUninstallKey.c_str());
   if (builtin)
     fpNewSetupHook = builtin;
@@ -475,7 +499,7 @@ int Uninstall(const char* program) {
     int done = frame.RunSteps(steps, STEPFINISH);
     CallNewSetupHook(HOOKEV_UNINSTALLDONE, 0, 0, 0, 0, 0);
     Logit("SETUP::Uninstall wizard ended, completed=%d\n", done);
-    ScheduleSelfDeletion(program);
+    ScheduleSelfDeletion(program, libraries);
   }
   if (atom)
     GlobalDeleteAtom(atom);
