@@ -353,6 +353,31 @@ TEST(UninstallRemoval, FileInUseGoesAtTheNextRestart) {
   EXPECT_EQ(scheduled, Lowered(dir + "\\sub\\busy.dat\n" + dir + "\\sub\n" + dir + "\n"));
 }
 
+// A product installed below the mobile-device application manager's folder is removed
+// completely after the manager has run, without the choice page.
+TEST(UninstallRemoval, DeviceInstallationRunsTheManagerAndRemovesEverything) {
+  SCRATCH scratch("device");
+  const std::string manager = scratch / "Manager\\CEAppMgr.exe", record = scratch / "manager.txt";
+  EmptyFolder(scratch / "Manager");
+  ASSERT_TRUE(CopyFileA(ZOLAN_TOOLS_DIR "\\progrecorder.exe", manager.c_str(), FALSE));
+  const std::string appPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
+  WriteValue(HKEY_LOCAL_MACHINE, appPaths, "", manager);
+  SetEnvironmentVariableA("PROGRECORDER_LOG", record.c_str());
+  scratch.File("Manager\\Test App\\a.exe");
+  scratch.File("Manager\\Test App\\user.doc");
+  PRODUCT product("UninstDevice", scratch / "Manager\\Test App", {{"UninstallFiles", "a.exe"}});
+
+  SEEN seen = RemoveFinal(product.key, PLAN(), scratch / "run.log");
+  SetEnvironmentVariableA("PROGRECORDER_LOG", nullptr);
+  DeleteTree(HKEY_LOCAL_MACHINE, appPaths);
+  EXPECT_TRUE(seen.ended) << seen.log;
+  EXPECT_EQ(seen.log, std::string("page Your opinion\n") + kLastPage);
+  EXPECT_TRUE(Contains(seen.everything, "have been removed")) << seen.everything;
+  // Started without arguments or working folder, titled with the wizard's text.
+  EXPECT_EQ(ReadFileBytes(record), "|" + Runner() + "|Uninstall Zolan\n");
+  EXPECT_EQ(Listing(scratch / "Manager"), "CEAppMgr.exe");
+}
+
 // The Unix form of a path on Wine's Z: drive.
 std::string UnixPath(std::string path) {
   if (path.size() > 2 && path[1] == ':') path = path.substr(2);
