@@ -270,7 +270,7 @@ void ScheduleSelfDeletion(const char* program, const STRINGARRAY& libraries) {
 }  // namespace
 
 int FeedbackPage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
-  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(2));
+  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(IDI_UNINSTALL_HEADER));
   if (icon)
     SendDlgItemMessageA(frame->Hwnd(), SETUPDIALOG_ICON, STM_SETICON, (WPARAM)icon, 0);
   STRING comment("");
