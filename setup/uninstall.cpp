@@ -133,15 +133,22 @@ STRINGARRAY SystemFolders() {
   return folders;
 }
 
+// Whether removing everything may delete the tree below folder: not a system folder or one
+// above it, and nothing below the Windows folder (System32 is no product's folder).
+bool MayRemoveTree(const STRING& folder) {
+  char windows[MAX_PATH] = "";
+  GetWindowsDirectoryA(windows, sizeof windows);
+  return MayDeleteTree(folder, SystemFolders()) && !(windows[0] && IsSameOrBelowFolder(folder, STRING(windows)));
+}
+
 // The installation made the folders above the installation folder (the maker's folder below
 // Program Files); once the installation folder has gone, those left empty go as well, up to
 // the first system folder.
 void RemoveEmptyParents(const STRING& folder) {
-  STRINGARRAY system = SystemFolders();
   STRING current = CanonicalFolder(folder);
   while (!OSYS::IsDirectory(current.c_str())) {
     STRING parent = CanonicalFolder(OSYS::FolderOf(current.c_str()));
-    if (parent.IsEmpty() || parent == current || !MayDeleteTree(parent, system) || !RemoveDirectoryA(parent.c_str()))
+    if (parent.IsEmpty() || parent == current || !MayRemoveTree(parent) || !RemoveDirectoryA(parent.c_str()))
       return;
     Logit("SETUP::ActualRemove emptied folder %s removed\n", parent.c_str());
     current = parent;
@@ -400,7 +407,7 @@ unsigned __stdcall ActualRemove(void* argument) {
     DeleteFileA(FILENAME(desktopFolder.c_str(), (desktop.Get(i) || ".LNK").c_str()).c_str());
 
   if (gUninstallMode.ToInt() != 0) {
-    if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayDeleteTree(gUninstallPath, SystemFolders())) {
+    if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath)) {
       RemoveTree(CanonicalFolder(gUninstallPath), &removal);
     } else {
       removal.treeRefused = true;
@@ -414,7 +421,7 @@ unsigned __stdcall ActualRemove(void* argument) {
   STRINGARRAY folders = FoldersDeepestFirst(removeFiles);
   for (int i = 0; i < folders.Count(); i++)
     RemoveFolder(gUninstallPath || "\\" || folders.Get(i), &removal);
-  if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayDeleteTree(gUninstallPath, SystemFolders()))
+  if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath))
     RemoveFolder(CanonicalFolder(gUninstallPath), &removal);
   if (folderExisted)
     RemoveEmptyParents(gUninstallPath);

@@ -165,6 +165,10 @@ bool MayDeleteTree(const STRING& folder, const STRINGARRAY& forbidden) {
   return true;
 }
 
+bool IsSameOrBelowFolder(const STRING& folder, const STRING& outer) {
+  return IsSameOrBelow(CanonicalFolder(folder), CanonicalFolder(outer));
+}
+
 bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& common) {
   STRING canonical = CanonicalFolder(data);
   if (canonical.IsEmpty())

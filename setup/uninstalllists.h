@@ -41,6 +41,9 @@ STRING CanonicalFolder(const STRING& folder);
 // caller's check.
 bool MayDeleteTree(const STRING& folder, const STRINGARRAY& forbidden);
 
+// Whether folder is outer or lies below it (any case, either separator).
+bool IsSameOrBelowFolder(const STRING& folder, const STRING& outer);
+
 // The product's data folder goes only when it is exactly one of the two places the product
 // keeps its data in (AppData or Common AppData joined with company and key).
 bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& common);

@@ -211,6 +211,7 @@ TEST(UninstallRemoval, SystemFoldersAreNotRemovedAsAWhole) {
   const CASE cases[] = {
       {"drive root", "C:\\"},
       {"windows", windows},
+      {"system32", std::string(windows) + "\\system32"},
       {"program files", SpecialFolder(CSIDL_PROGRAM_FILES)},
       {"missing", scratch / "missing"},
   };
