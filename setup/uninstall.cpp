@@ -318,9 +318,10 @@ int RemoveModePage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
     if (key.IsOpen())
       manager = TextOf(key.Read(""));
   }
+  // Below the manager's folder, not merely beginning with its name: a product in a sibling
+  // folder such as "...\\ActiveSync Tools" must not lose everything without being asked.
   STRING managerFolder = manager.NotEmpty() ? CanonicalFolder(OSYS::FolderOf(manager.c_str())) : STRING("");
-  if (managerFolder.NotEmpty() && gUninstallPath.Length() >= managerFolder.Length() &&
-      gUninstallPath.Left(managerFolder.Length()) == managerFolder) {
+  if (managerFolder.NotEmpty() && IsSameOrBelowFolder(gUninstallPath, managerFolder)) {
     Logit("SETUP::RemoveModePage device installation: %s runs first\n", manager.c_str());
     WINZOLAN::StartProgram(manager.c_str(), nullptr, nullptr, Text(IDS_UNINSTALL_TITLE).c_str(), true, nullptr);
     gUninstallMode = "1";

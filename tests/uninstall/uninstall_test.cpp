@@ -355,28 +355,42 @@ TEST(UninstallRemoval, FileInUseGoesAtTheNextRestart) {
 }
 
 // A product installed below the mobile-device application manager's folder is removed
-// completely after the manager has run, without the choice page.
+// completely after the manager has run, without the choice page; one in a folder whose name
+// merely begins with the manager's folder name is asked as any other.
 TEST(UninstallRemoval, DeviceInstallationRunsTheManagerAndRemovesEverything) {
-  SCRATCH scratch("device");
-  const std::string manager = scratch / "Manager\\CEAppMgr.exe", record = scratch / "manager.txt";
-  EmptyFolder(scratch / "Manager");
-  ASSERT_TRUE(CopyFileA(ZOLAN_TOOLS_DIR "\\progrecorder.exe", manager.c_str(), FALSE));
+  struct CASE {
+    const char* product;  // below the scratch folder
+    bool device;
+  };
   const std::string appPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
-  WriteValue(HKEY_LOCAL_MACHINE, appPaths, "", manager);
-  SetEnvironmentVariableA("PROGRECORDER_LOG", record.c_str());
-  scratch.File("Manager\\Test App\\a.exe");
-  scratch.File("Manager\\Test App\\user.doc");
-  PRODUCT product("UninstDevice", scratch / "Manager\\Test App", {{"UninstallFiles", "a.exe"}});
+  for (const CASE& c : {CASE{"Manager\\Test App", true}, CASE{"Manager Tools\\Test App", false}}) {
+    SCOPED_TRACE(c.product);
+    SCRATCH scratch("device");
+    const std::string manager = scratch / "Manager\\CEAppMgr.exe", record = scratch / "manager.txt";
+    EmptyFolder(scratch / "Manager");
+    ASSERT_TRUE(CopyFileA(ZOLAN_TOOLS_DIR "\\progrecorder.exe", manager.c_str(), FALSE));
+    WriteValue(HKEY_LOCAL_MACHINE, appPaths, "", manager);
+    SetEnvironmentVariableA("PROGRECORDER_LOG", record.c_str());
+    scratch.File(std::string(c.product) + "\\a.exe");
+    scratch.File(std::string(c.product) + "\\user.doc");
+    PRODUCT product("UninstDevice", scratch / c.product, {{"UninstallFiles", "a.exe"}});
 
-  SEEN seen = RemoveFinal(product.key, PLAN(), scratch / "run.log");
-  SetEnvironmentVariableA("PROGRECORDER_LOG", nullptr);
-  DeleteTree(HKEY_LOCAL_MACHINE, appPaths);
-  EXPECT_TRUE(seen.ended) << seen.log;
-  EXPECT_EQ(seen.log, std::string("page Your opinion\n") + kLastPage);
-  EXPECT_TRUE(Contains(seen.everything, "have been removed")) << seen.everything;
-  // Started without arguments or working folder, titled with the wizard's text.
-  EXPECT_EQ(ReadFileBytes(record), "|" + Runner() + "|Uninstall Zolan\n");
-  EXPECT_EQ(Listing(scratch / "Manager"), "CEAppMgr.exe");
+    SEEN seen = RemoveFinal(product.key, PLAN(), scratch / "run.log");
+    SetEnvironmentVariableA("PROGRECORDER_LOG", nullptr);
+    DeleteTree(HKEY_LOCAL_MACHINE, appPaths);
+    EXPECT_TRUE(seen.ended) << seen.log;
+    if (c.device) {
+      EXPECT_EQ(seen.log, std::string("page Your opinion\n") + kLastPage);
+      EXPECT_TRUE(Contains(seen.everything, "have been removed")) << seen.everything;
+      // Started without arguments or working folder, titled with the wizard's text.
+      EXPECT_EQ(ReadFileBytes(record), "|" + Runner() + "|Uninstall Zolan\n");
+      EXPECT_EQ(Listing(scratch / "Manager"), "CEAppMgr.exe");
+    } else {
+      EXPECT_EQ(seen.log, std::string(kPages) + kLastPage);
+      EXPECT_EQ(ReadFileBytes(record), "(missing)");
+      EXPECT_EQ(Listing(scratch / c.product), "user.doc");
+    }
+  }
 }
 
 // The Unix form of a path on Wine's Z: drive.
