@@ -393,6 +393,39 @@ TEST(UninstallRemoval, DeviceInstallationRunsTheManagerAndRemovesEverything) {
   }
 }
 
+// A product hook beside the program sees the uninstall and the removal: events 3 and 4 around
+// the wizard, 11 and 12 around the removal with the choice, and SetupHook 3 and 4 between.
+TEST(UninstallRemoval, HookSeesUninstallAndRemoval) {
+  SCRATCH scratch("hook");
+  const std::string runner = EmptyFolder(scratch / "runner"), record = scratch / "hook.log";
+  for (const std::string& file : {std::string("setup.exe"), std::string(kLibraries[0]), std::string(kLibraries[1])})
+    ASSERT_TRUE(CopyFileA((kDist + "\\" + file).c_str(), (runner + "\\" + file).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(ZOLAN_TOOLS_DIR "\\SETUPHOOK.dll", (runner + "\\SETUPHOOK.dll").c_str(), FALSE));
+  ASSERT_TRUE(WriteFileBytes(runner + "\\testhook.ini", "[hook]\r\nRecord=" + record + "\r\n"));
+  scratch.File("Test App\\a.exe");
+  PRODUCT product("UninstHook", scratch / "Test App", {{"UninstallFiles", "a.exe"}});
+
+  JOB job;
+  ASSERT_TRUE(job.Start(Quoted(runner + "\\setup.exe") + " -remove UninstHook -final", runner.c_str()));
+  SEEN seen = DriveUninstall(job, Choice(IDC_REMOVE_EVERYTHING));
+  EXPECT_TRUE(seen.ended) << seen.log;
+  std::string calls;
+  std::string lines = ReadFileBytes(record);
+  for (size_t at = 0; at < lines.size();) {
+    size_t end = lines.find('\n', at);
+    std::string line = lines.substr(at, end - at);
+    at = end == std::string::npos ? lines.size() : end + 1;
+    // The page events (5 and 6) of every step are the frame's.
+    if (line.rfind("NewSetupHook event=5 ", 0) != 0 && line.rfind("NewSetupHook event=6 ", 0) != 0) calls += line + "\n";
+  }
+  EXPECT_EQ(calls, "NewSetupHook event=3 param=0 s1=window s2=0 n=0 obj=UninstHook\n"
+                   "NewSetupHook event=11 param=0 s1=window s2=window n=0 obj=1\n"
+                   "SetupHook code=3 text=" + scratch / "Test App" + "\n"
+                   "SetupHook code=4 text=(null)\n"
+                   "NewSetupHook event=12 param=0 s1=window s2=window n=0 obj=0\n"
+                   "NewSetupHook event=4 param=0 s1=0 s2=0 n=0 obj=0\n");
+}
+
 // The Unix form of a path on Wine's Z: drive.
 std::string UnixPath(std::string path) {
   if (path.size() > 2 && path[1] == ':') path = path.substr(2);
