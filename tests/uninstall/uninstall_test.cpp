@@ -138,6 +138,41 @@ TEST(UninstallRemoval, FilesOnlyOrEverything) {
   }
 }
 
+// The question before removing everything answered No shows the choice again; Cancel before
+// the removal, with the cancel question answered No, ends the wizard with nothing removed.
+TEST(UninstallRemoval, TakenBackOrCancelledBeforeTheRemoval) {
+  struct CASE {
+    const char* name;
+    bool cancel;
+    const char* no;  // the box answered No
+    bool removed;
+  };
+  const char* const kQuestion = "Do you want to remove everything?";
+  const CASE cases[] = {
+      {"everything taken back", false, kQuestion, true},
+      {"cancelled", true, "continue the uninstall?", false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    SCRATCH scratch(std::string("takeback\\") + c.name);
+    const std::string dir = scratch / "Test App";
+    scratch.File("Test App\\a.exe");
+    PRODUCT product("UninstTakeBack", dir, {{"UninstallFiles", "a.exe"}});
+    PLAN plan = Choice(IDC_REMOVE_EVERYTHING);
+    plan.cancel = c.cancel;
+    plan.answerNo = {c.no};
+
+    SEEN seen = RemoveFinal(product.key, plan, scratch / "run.log");
+    EXPECT_TRUE(seen.ended) << seen.log;
+    const std::string confirm = ConfirmBox("Test App", dir);
+    const std::string cancelBox =
+        "box Uninstall Test App|Nothing has been removed yet. Do you want to continue the uninstall?\n";
+    EXPECT_EQ(seen.log, c.removed ? kPages + confirm + confirm + kLastPage : "page Your opinion\n" + cancelBox);
+    EXPECT_EQ(PathExists(dir), !c.removed);
+    EXPECT_EQ(product.EntryExists(), !c.removed);
+  }
+}
+
 // Removing everything takes the product's data folder only when it is the product's own
 // place below AppData or Common AppData, and the settings below the company's key; a key
 // beginning with "Mailbarrow" belongs to the company Dunmo. Files only keeps both.

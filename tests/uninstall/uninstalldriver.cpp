@@ -52,12 +52,16 @@ std::string VisibleText(HWND page, int id) {
   return control && IsWindowVisible(control) ? GetText(control) : "";
 }
 
-void Answer(HWND box, const PLAN& plan, SEEN* seen) {
+void Answer(HWND box, std::vector<std::string>* answerNo, SEEN* seen) {
   std::string text = BoxText(box);
   seen->log += "box " + GetText(box) + "|" + text + "\n";
   int button = FindControl(box, IDYES, "Button") ? IDYES : IDOK;
-  for (const std::string& no : plan.answerNo)
-    if (Contains(text, no) && FindControl(box, IDNO, "Button")) button = IDNO;
+  for (auto no = answerNo->begin(); no != answerNo->end(); ++no)
+    if (Contains(text, *no) && FindControl(box, IDNO, "Button")) {
+      button = IDNO;
+      answerNo->erase(no);
+      break;
+    }
   if (!FindControl(box, button, "Button")) button = IDCANCEL;
   Click(box, button);
   WaitGone(box, 5000);
@@ -119,6 +123,7 @@ SEEN DriveUninstall(JOB& job, const PLAN& plan, DWORD timeoutMs) {
   HWND lastPage = nullptr;
   bool pageDone = false;
   int mailState = 0;  // 0 nothing yet, 1 Send pressed on the page, 2 Send pressed in the dialog, 3 done
+  std::vector<std::string> answerNo = plan.answerNo;
   for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(50)) {
     std::vector<DWORD> ids = job.ProcessIds();
     if (ids.empty()) {
@@ -135,7 +140,9 @@ SEEN DriveUninstall(JOB& job, const PLAN& plan, DWORD timeoutMs) {
         box = window;
     }
     if (box) {
-      Answer(box, plan, &seen);
+      Answer(box, &answerNo, &seen);
+      // A page may run again after a box (a question answered No).
+      pageDone = false;
       continue;
     }
     if (send) {
@@ -186,7 +193,7 @@ SEEN DriveUninstall(JOB& job, const PLAN& plan, DWORD timeoutMs) {
         continue;
       }
       if (mailState == 1 || mailState == 2) continue;
-      Click(frame, SETUPDIALOG_NEXT);
+      Click(frame, plan.cancel ? SETUPDIALOG_CANCEL : SETUPDIALOG_NEXT);
       pageDone = true;
     } else if (HWND bar = FindControl(page, IDC_REMOVE_PROGRESS)) {
       HWND cancel = FindControl(frame, SETUPDIALOG_CANCEL, "Button");

@@ -33,7 +33,10 @@ struct PLAN {
   int choice = 221;          // the radio button on the choice page (221 files only, 222 everything)
   std::string comment;       // typed on the feedback page
   bool send = false;         // presses Send there and sends the mail from the send dialog
-  std::vector<std::string> answerNo;  // boxes whose text contains one of these get No
+  bool cancel = false;       // leaves the feedback page with Cancel instead of Next
+  // The first box whose text contains one of these gets No (each entry once), the rest their
+  // Yes or OK.
+  std::vector<std::string> answerNo;
 };
 
 // What the user saw: one line per box ("box caption|text") and per page ("page title"), in
