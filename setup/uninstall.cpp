@@ -171,7 +171,12 @@ void RemoveProgramGroup(const STRING& group, const STRINGARRAY& links) {
     DeleteFileA((group || "\\" || links.Get(i) || ".LNK").c_str());
     DeleteFileA((group || "\\" || links.Get(i) || ".URL").c_str());
   }
-  RemoveDirectoryA(group.c_str());
+  // A product without a group of its own lists the Programs folder itself, which stays even
+  // when it is empty.
+  if (MayRemoveTree(group))
+    RemoveDirectoryA(group.c_str());
+  else
+    Logit("SETUP::ActualRemove %s is a system folder and stays\n", group.c_str());
 }
 
 // The data folder, and the product's settings below the company's key.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resids.h"
+#include "support/shellfolders.h"
 #include "support/testfiles.h"
 #include "uninstalldriver.h"
 
@@ -283,6 +284,35 @@ TEST(UninstallRemoval, SystemFoldersAreNotRemovedAsAWhole) {
     }
   }
   EXPECT_TRUE(PathExists(std::string(windows) + "\\system32"));
+}
+
+// The program group goes once its links are gone, unless the entry names the Programs folder
+// itself (a product without a group of its own): that stays, even empty.
+TEST(UninstallRemoval, ProgramGroupButNeverTheProgramsFolder) {
+  struct CASE {
+    const char* name;
+    bool ownGroup;
+  };
+  for (const CASE& c : {CASE{"own group", true}, CASE{"programs folder", false}}) {
+    SCOPED_TRACE(c.name);
+    SCRATCH scratch(std::string("group\\") + c.name);
+    const std::string programs = EmptyFolder(scratch / "programs"), desktop = EmptyFolder(scratch / "desktop");
+    SHELLFOLDERS folders;
+    folders.Redirect(programs, desktop, EmptyFolder(scratch / "common"));
+    const std::string group = c.ownGroup ? programs + "\\Test App" : programs;
+    scratch.File(std::string("programs\\") + (c.ownGroup ? "Test App\\" : "") + "Test App.LNK");
+    scratch.File("desktop\\Test App.LNK");
+    scratch.File("desktop\\Other.LNK");
+    scratch.File("Test App\\a.exe");
+    PRODUCT product("UninstGroup", scratch / "Test App",
+                    {{"UninstallFiles", "a.exe"}, {"UninstallStartmenu", group}, {"UninstallStartmenuFiles", "Test App"},
+                     {"UninstallDesktopFiles", "Test App"}});
+
+    SEEN seen = RemoveFinal(product.key, Choice(IDC_REMOVE_FILESONLY), scratch / "run.log");
+    EXPECT_TRUE(seen.ended) << seen.log;
+    EXPECT_EQ(Listing(programs), "");
+    EXPECT_EQ(Listing(desktop), "Other.LNK");
+  }
 }
 
 // Without an entry, or with one that names no folder, the job says so and ends; looking the
