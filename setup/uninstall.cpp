@@ -432,7 +432,7 @@ unsigned __stdcall ActualRemove(void* argument) {
   if (folderExisted)
     RemoveEmptyParents(gUninstallPath);
 
-  STRINGARRAY rootClasses = ListEntries(classes);
+  STRINGARRAY rootClasses = ClassesToRemove(classes);
   for (int i = 0; i < rootClasses.Count(); i++)
     SHDeleteKeyA(HKEY_CLASSES_ROOT, rootClasses.Get(i).c_str());
   RemoveFirewallEntries(ListEntries(firewall));

@@ -176,6 +176,23 @@ bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& commo
   return canonical == CanonicalFolder(user) || canonical == CanonicalFolder(common);
 }
 
+STRINGARRAY ClassesToRemove(const STRING& classes) {
+  static const char* const kSystemKeys[] = {"*", "AllFilesystemObjects", "AppID", "CLSID", "Directory", "Drive",
+                                            "exefile", "Folder", "Interface", "MIME", "Network", "Protocols",
+                                            "SystemFileAssociations", "TypeLib", "Unknown"};
+  STRINGARRAY listed = ListEntries(classes);
+  STRINGARRAY remove;
+  for (int i = 0; i < listed.Count(); i++) {
+    const STRING& name = listed.Get(i);
+    bool system = name.Pos("\\") >= 0 || name.Pos("/") >= 0;
+    for (const char* key : kSystemKeys)
+      system = system || name == key;
+    if (!system)
+      remove.Add(name);
+  }
+  return remove;
+}
+
 STRING CompanyFor(const STRING& key) {
   if (key.Length() >= 10 && key.Left(10) == "Mailbarrow")
     return STRING("Dunmo");

@@ -48,6 +48,12 @@ bool IsSameOrBelowFolder(const STRING& folder, const STRING& outer);
 // keeps its data in (AppData or Common AppData joined with company and key).
 bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& common);
 
+// The UninstallRootClasses entries the removal deletes below HKEY_CLASSES_ROOT: the non-empty
+// ones that name one key directly below it (no "\\"), never the keys the system itself keeps
+// there for every program ("*", CLSID, Interface, TypeLib, AppID, Folder, Directory, Drive,
+// AllFilesystemObjects, ...): a damaged entry must not take the machine's registrations along.
+STRINGARRAY ClassesToRemove(const STRING& classes);
+
 // The company the settings of a product lie under: "Dunmo" for keys beginning with
 // "Mailbarrow" (any case), otherwise "Zolan".
 STRING CompanyFor(const STRING& key);
