@@ -406,8 +406,8 @@ unsigned __stdcall ActualRemove(void* argument) {
     RemoveFile(gUninstallPath || "\\" || removeFiles.Get(i), &removal);
   Logit("SETUP::ActualRemove %d of the listed files removed or scheduled\n", removeFiles.Count());
 
-  RemoveProgramGroup(group, ListEntries(groupLinks));
-  STRINGARRAY desktop = ListEntries(desktopLinks);
+  RemoveProgramGroup(group, LinkNames(groupLinks));
+  STRINGARRAY desktop = LinkNames(desktopLinks);
   STRING desktopFolder = GetWin32SystemPath(SYSPATH_DESKTOP);
   for (int i = 0; i < desktop.Count(); i++)
     DeleteFileA(FILENAME(desktopFolder.c_str(), (desktop.Get(i) || ".LNK").c_str()).c_str());

@@ -176,6 +176,17 @@ bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& commo
   return canonical == CanonicalFolder(user) || canonical == CanonicalFolder(common);
 }
 
+STRINGARRAY LinkNames(const STRING& links) {
+  STRINGARRAY listed = ListEntries(links);
+  STRINGARRAY names;
+  for (int i = 0; i < listed.Count(); i++) {
+    const STRING& name = listed.Get(i);
+    if (IsInsideName(name) && NamePart(name) == name)
+      names.Add(name);
+  }
+  return names;
+}
+
 STRINGARRAY ClassesToRemove(const STRING& classes) {
   static const char* const kSystemKeys[] = {"*", "AllFilesystemObjects", "AppID", "CLSID", "Directory", "Drive",
                                             "exefile", "Folder", "Interface", "MIME", "Network", "Protocols",

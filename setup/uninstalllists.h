@@ -48,6 +48,10 @@ bool IsSameOrBelowFolder(const STRING& folder, const STRING& outer);
 // keeps its data in (AppData or Common AppData joined with company and key).
 bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& common);
 
+// The link names of UninstallStartmenuFiles or UninstallDesktopFiles the removal deletes in
+// their folder: plain file names only (no folder part, no drive, not made of dots).
+STRINGARRAY LinkNames(const STRING& links);
+
 // The UninstallRootClasses entries the removal deletes below HKEY_CLASSES_ROOT: the non-empty
 // ones that name one key directly below it (no "\\"), never the keys the system itself keeps
 // there for every program ("*", CLSID, Interface, TypeLib, AppID, Folder, Directory, Drive,
