@@ -18,7 +18,7 @@ public:
   ~JOB();
   JOB(const JOB&) = delete;
   JOB& operator=(const JOB&) = delete;
-  // environment: "NAME=value" entries to drop from the test's own environment ("TEMP=").
+  // dropVariable ("TEMP="): the program starts with the test's environment without it.
   bool Start(const std::string& commandLine, const char* folder, const char* dropVariable = nullptr);
   std::vector<DWORD> ProcessIds() const;
   // True when every process of the job has ended in time.
