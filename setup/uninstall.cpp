@@ -133,6 +133,28 @@ STRINGARRAY SystemFolders() {
   return folders;
 }
 
+// Whether removing everything may delete the tree below folder: not a system folder or one
+// above it, and nothing below the Windows folder (System32 is no product's folder).
+bool MayRemoveTree(const STRING& folder) {
+  char windows[MAX_PATH] = "";
+  GetWindowsDirectoryA(windows, sizeof windows);
+  return MayDeleteTree(folder, SystemFolders()) && !(windows[0] && IsSameOrBelowFolder(folder, STRING(windows)));
+}
+
+// The installation made the folders above the installation folder (the maker's folder below
+// Program Files); once the installation folder has gone, those left empty go as well, up to
+// the first system folder.
+void RemoveEmptyParents(const STRING& folder) {
+  STRING current = CanonicalFolder(folder);
+  while (!OSYS::IsDirectory(current.c_str())) {
+    STRING parent = CanonicalFolder(OSYS::FolderOf(current.c_str()));
+    if (parent.IsEmpty() || parent == current || !MayRemoveTree(parent) || !RemoveDirectoryA(parent.c_str()))
+      return;
+    Logit("SETUP::ActualRemove emptied folder %s removed\n", parent.c_str());
+    current = parent;
+  }
+}
+
 void RemoveService(const STRING& folder) {
   STRING service = folder || "\\service.exe";
   if (!OSYS::FileExists(service.c_str()) || OSYS::GetOSType() < 1)
@@ -149,7 +171,12 @@ void RemoveProgramGroup(const STRING& group, const STRINGARRAY& links) {
     DeleteFileA((group || "\\" || links.Get(i) || ".LNK").c_str());
     DeleteFileA((group || "\\" || links.Get(i) || ".URL").c_str());
   }
-  RemoveDirectoryA(group.c_str());
+  // A product without a group of its own lists the Programs folder itself, which stays even
+  // when it is empty.
+  if (MayRemoveTree(group))
+    RemoveDirectoryA(group.c_str());
+  else
+    Logit("SETUP::ActualRemove %s is a system folder and stays\n", group.c_str());
 }
 
 // The data folder, and the product's settings below the company's key.
@@ -235,15 +262,17 @@ bool StartFromTemp(const char* program) {
 }
 
 // The copies in TEMP go at the next restart: the program and every library the first run
-// copied beside it.
-void ScheduleSelfDeletion(const char* program) {
+// copied beside it, that is each library of the installation folder (listed before the
+// removal); other files of TEMP that happen to match are not ours.
+void ScheduleSelfDeletion(const char* program, const STRINGARRAY& libraries) {
   STRING temp = TempFolder();
   if (temp.IsEmpty() || !OSYS::IsDirectory(temp.c_str()) ||
       CanonicalFolder(OSYS::FolderOf(program)) != CanonicalFolder(temp))
     return;
   STRINGARRAY files;
-  OSYS::ListFiles(temp.c_str(), "setup*.dll", &files, 0);
-  files.Insert(0, temp || "\\" || NamePart(STRING(program)));
+  files.Add(temp || "\\" || NamePart(STRING(program)));
+  for (int i = 0; i < libraries.Count(); i++)
+    files.Add(temp || "\\" || NamePart(libraries.Get(i)));
   for (int i = 0; i < files.Count(); i++) {
     BOOL scheduled = MoveFileExA(files.Get(i).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     Logit("SETUP::Uninstall %s removed at the next restart: %d\n", files.Get(i).c_str(), scheduled ? 1 : 0);
@@ -253,7 +282,7 @@ void ScheduleSelfDeletion(const char* program) {
 }  // namespace
 
 int FeedbackPage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
-  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(2));
+  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(IDI_UNINSTALL_HEADER));
   if (icon)
     SendDlgItemMessageA(frame->Hwnd(), SETUPDIALOG_ICON, STM_SETICON, (WPARAM)icon, 0);
   STRING comment("");
@@ -294,9 +323,10 @@ int RemoveModePage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
     if (key.IsOpen())
       manager = TextOf(key.Read(""));
   }
+  // Below the manager's folder, not merely beginning with its name: a product in a sibling
+  // folder such as "...\\ActiveSync Tools" must not lose everything without being asked.
   STRING managerFolder = manager.NotEmpty() ? CanonicalFolder(OSYS::FolderOf(manager.c_str())) : STRING("");
-  if (managerFolder.NotEmpty() && gUninstallPath.Length() >= managerFolder.Length() &&
-      gUninstallPath.Left(managerFolder.Length()) == managerFolder) {
+  if (managerFolder.NotEmpty() && IsSameOrBelowFolder(gUninstallPath, managerFolder)) {
     Logit("SETUP::RemoveModePage device installation: %s runs first\n", manager.c_str());
     WINZOLAN::StartProgram(manager.c_str(), nullptr, nullptr, Text(IDS_UNINSTALL_TITLE).c_str(), true, nullptr);
     gUninstallMode = "1";
@@ -368,6 +398,7 @@ unsigned __stdcall ActualRemove(void* argument) {
     }
   }
   CallSetupHook(3, gUninstallPath.c_str());
+  bool folderExisted = OSYS::IsDirectory(gUninstallPath.c_str());
   RemoveService(gUninstallPath);
 
   STRINGARRAY removeFiles = FilesToRemove(files, protect);
@@ -375,18 +406,20 @@ unsigned __stdcall ActualRemove(void* argument) {
     RemoveFile(gUninstallPath || "\\" || removeFiles.Get(i), &removal);
   Logit("SETUP::ActualRemove %d of the listed files removed or scheduled\n", removeFiles.Count());
 
-  RemoveProgramGroup(group, ListEntries(groupLinks));
-  STRINGARRAY desktop = ListEntries(desktopLinks);
+  RemoveProgramGroup(group, LinkNames(groupLinks));
+  STRINGARRAY desktop = LinkNames(desktopLinks);
   STRING desktopFolder = GetWin32SystemPath(SYSPATH_DESKTOP);
   for (int i = 0; i < desktop.Count(); i++)
     DeleteFileA(FILENAME(desktopFolder.c_str(), (desktop.Get(i) || ".LNK").c_str()).c_str());
 
   if (gUninstallMode.ToInt() != 0) {
-    if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayDeleteTree(gUninstallPath, SystemFolders())) {
+    if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath)) {
       RemoveTree(CanonicalFolder(gUninstallPath), &removal);
     } else {
       removal.treeRefused = true;
       Logit("SETUP::ActualRemove %s is not removed as a whole\n", gUninstallPath.c_str());
+      WINZOLAN::ErrorMsgBox(nullptr, args->frame->GetText().c_str(),
+                            ReplacedText(Text(IDS_UNINSTALL_REFUSED).c_str(), "$DIR", gUninstallPath).c_str());
     }
     RemoveProductData();
   }
@@ -394,10 +427,12 @@ unsigned __stdcall ActualRemove(void* argument) {
   STRINGARRAY folders = FoldersDeepestFirst(removeFiles);
   for (int i = 0; i < folders.Count(); i++)
     RemoveFolder(gUninstallPath || "\\" || folders.Get(i), &removal);
-  if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayDeleteTree(gUninstallPath, SystemFolders()))
+  if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath))
     RemoveFolder(CanonicalFolder(gUninstallPath), &removal);
+  if (folderExisted)
+    RemoveEmptyParents(gUninstallPath);
 
-  STRINGARRAY rootClasses = ListEntries(classes);
+  STRINGARRAY rootClasses = ClassesToRemove(classes);
   for (int i = 0; i < rootClasses.Count(); i++)
     SHDeleteKeyA(HKEY_CLASSES_ROOT, rootClasses.Get(i).c_str());
   RemoveFirewallEntries(ListEntries(firewall));
@@ -454,6 +489,8 @@ int Uninstall(const char* program) {
   }
 
   ATOM atom = GlobalAddAtomA(atomName.c_str());
+  STRINGARRAY libraries;
+  OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &libraries, 0);
   NEWSETUPHOOKFN builtin = SelectUninstallHook(gUninstallKey.c_str());
   if (builtin)
     fpNewSetupHook = builtin;
@@ -475,7 +512,7 @@ int Uninstall(const char* program) {
     int done = frame.RunSteps(steps, STEPFINISH);
     CallNewSetupHook(HOOKEV_UNINSTALLDONE, 0, 0, 0, 0, 0);
     Logit("SETUP::Uninstall wizard ended, completed=%d\n", done);
-    ScheduleSelfDeletion(program);
+    ScheduleSelfDeletion(program, libraries);
   }
   if (atom)
     GlobalDeleteAtom(atom);

@@ -165,11 +165,43 @@ bool MayDeleteTree(const STRING& folder, const STRINGARRAY& forbidden) {
   return true;
 }
 
+bool IsSameOrBelowFolder(const STRING& folder, const STRING& outer) {
+  return IsSameOrBelow(CanonicalFolder(folder), CanonicalFolder(outer));
+}
+
 bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& common) {
   STRING canonical = CanonicalFolder(data);
   if (canonical.IsEmpty())
     return false;
   return canonical == CanonicalFolder(user) || canonical == CanonicalFolder(common);
+}
+
+STRINGARRAY LinkNames(const STRING& links) {
+  STRINGARRAY listed = ListEntries(links);
+  STRINGARRAY names;
+  for (int i = 0; i < listed.Count(); i++) {
+    const STRING& name = listed.Get(i);
+    if (IsInsideName(name) && NamePart(name) == name)
+      names.Add(name);
+  }
+  return names;
+}
+
+STRINGARRAY ClassesToRemove(const STRING& classes) {
+  static const char* const kSystemKeys[] = {"*", "AllFilesystemObjects", "AppID", "CLSID", "Directory", "Drive",
+                                            "exefile", "Folder", "Interface", "MIME", "Network", "Protocols",
+                                            "SystemFileAssociations", "TypeLib", "Unknown"};
+  STRINGARRAY listed = ListEntries(classes);
+  STRINGARRAY remove;
+  for (int i = 0; i < listed.Count(); i++) {
+    const STRING& name = listed.Get(i);
+    bool system = name.Pos("\\") >= 0 || name.Pos("/") >= 0;
+    for (const char* key : kSystemKeys)
+      system = system || name == key;
+    if (!system)
+      remove.Add(name);
+  }
+  return remove;
 }
 
 STRING CompanyFor(const STRING& key) {

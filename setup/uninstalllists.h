@@ -41,9 +41,22 @@ STRING CanonicalFolder(const STRING& folder);
 // caller's check.
 bool MayDeleteTree(const STRING& folder, const STRINGARRAY& forbidden);
 
+// Whether folder is outer or lies below it (any case, either separator).
+bool IsSameOrBelowFolder(const STRING& folder, const STRING& outer);
+
 // The product's data folder goes only when it is exactly one of the two places the product
 // keeps its data in (AppData or Common AppData joined with company and key).
 bool IsOwnDataFolder(const STRING& data, const STRING& user, const STRING& common);
+
+// The link names of UninstallStartmenuFiles or UninstallDesktopFiles the removal deletes in
+// their folder: plain file names only (no folder part, no drive, not made of dots).
+STRINGARRAY LinkNames(const STRING& links);
+
+// The UninstallRootClasses entries the removal deletes below HKEY_CLASSES_ROOT: the non-empty
+// ones that name one key directly below it (no "\\"), never the keys the system itself keeps
+// there for every program ("*", CLSID, Interface, TypeLib, AppID, Folder, Directory, Drive,
+// AllFilesystemObjects, ...): a damaged entry must not take the machine's registrations along.
+STRINGARRAY ClassesToRemove(const STRING& classes);
 
 // The company the settings of a product lie under: "Dunmo" for keys beginning with
 // "Mailbarrow" (any case), otherwise "Zolan".

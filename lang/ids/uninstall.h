@@ -19,6 +19,8 @@
 #define IDS_UNINSTALL_RESTART          3012  // files in use go at the next restart
 #define IDS_UNINSTALL_REFUSED          3014  // the folder is not removed as a whole ($DIR)
 
+#define IDI_UNINSTALL_HEADER 2           // header icon of the feedback page
+
 #define IDD_PAGE_FEEDBACK   2013
 #define IDD_PAGE_REMOVEMODE 2014
 #define IDD_PAGE_REMOVE     2015

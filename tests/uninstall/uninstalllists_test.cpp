@@ -25,6 +25,20 @@ TEST(UninstallLists, EntriesSkipEmptyOnes) {
   EXPECT_TRUE(Items(SETUP::ListEntries(STRING())).empty());
 }
 
+TEST(UninstallLists, LinksArePlainNames) {
+  EXPECT_EQ(Items(SETUP::LinkNames(STRING("Zolan Pad|Zolan Pad on the web|Uninstall Zolan Pad"))),
+            (V{"Zolan Pad", "Zolan Pad on the web", "Uninstall Zolan Pad"}));
+  EXPECT_EQ(Items(SETUP::LinkNames(STRING("|..\\..\\Windows\\x|a/b|C:x|..|Pad|\\Pad"))), (V{"Pad"}));
+}
+
+TEST(UninstallLists, ClassesOnlyTheProductsOwnKeys) {
+  EXPECT_EQ(Items(SETUP::ClassesToRemove(STRING(".zpd|ZolanPad.Note|"))), (V{".zpd", "ZolanPad.Note"}));
+  // A damaged list never takes the system's keys, nor a path below another key.
+  EXPECT_EQ(Items(SETUP::ClassesToRemove(STRING("|clsid|*|.abc|Folder|CLSID\\{1234}|a/b|AbcFile|Directory"))),
+            (V{".abc", "AbcFile"}));
+  EXPECT_TRUE(Items(SETUP::ClassesToRemove(STRING())).empty());
+}
+
 TEST(UninstallLists, ProtectionIsByWholeNameInAnyFolder) {
   // The installer's ProtectedFiles text is taken as is: a plain name protects in every
   // folder; a pattern or a ";" field protects nothing.
