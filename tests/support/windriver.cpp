@@ -254,8 +254,14 @@ bool Click(HWND button) {
   if (!button || !IsWindow(button)) {
     return false;
   }
-  // A time-out here means the press is being handled and opened another modal loop.
-  SendTimed(button, BM_CLICK, 0, 0, nullptr);
+  // Wine drops a sent message that its thread has not taken when the sender's time-out
+  // runs out, so a press sent to a thread that is busy for a moment would be lost. A notify
+  // message is never dropped; the empty message after it returns once the press was handled
+  // or once it opened another modal loop (which takes sent messages), or after the time-out.
+  if (!SendNotifyMessageA(button, BM_CLICK, 0, 0)) {
+    return false;
+  }
+  SendTimed(button, WM_NULL, 0, 0, nullptr);
   return true;
 }
 
