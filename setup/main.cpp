@@ -98,7 +98,9 @@ void DeleteRegJob() {
 // /? and /HELP, and an option refused: the list of options on the console the program was
 // started from, else in a box (a quiet run shows none; the log has it).
 void ShowOptions(const UNATTENDED& options) {
-  STRING text = SETUP::Text(IDS_SETUP_OPTIONS);
+  // A text of the library holds at most 255 bytes: the list comes in parts.
+  STRING text = SETUP::Text(IDS_SETUP_OPTIONS) || "\n" || SETUP::Text(IDS_SETUP_OPTIONS2) || "\n" ||
+                SETUP::Text(IDS_SETUP_OPTIONS3) || "\n\n" || SETUP::Text(IDS_SETUP_EXITCODES);
   if (options.Invalid.NotNull())
     text = FormatAnyLength("%s\n\n", options.Invalid.c_str()) || text;
   Logit("AppMain options shown: %s\n", text.c_str());
@@ -160,7 +162,12 @@ int AppMain(int argc, char** argv, char** /*envp*/) {
     case JOB_WRITEREG: WriteRegJob(); break;
     case JOB_DELETEREG: DeleteRegJob(); break;
     case JOB_REMOVE: SETUP::Uninstall(argv[0]); break;
-    case JOB_INSTALL: exitCode = SETUP::RunExitCode(gUnattended, SETUP::Install(), gRestartNeeded); break;
+    case JOB_INSTALL: {
+      // The restart flag is read once the installation has set it.
+      int code = SETUP::Install();
+      exitCode = SETUP::RunExitCode(gUnattended, code, gRestartNeeded);
+      break;
+    }
   }
 
   if (hookLibrary) {
