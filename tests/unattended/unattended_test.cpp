@@ -301,6 +301,23 @@ TEST_F(Unattended, UpdateRemovesTheFilesTheNewVersionNoLongerShips) {
   EXPECT_EQ(Entry("UninstallFiles"), "keep.txt|new.txt");
 }
 
+// The replace question gets its default answer: the user's file stays, unless /OVERWRITE.
+TEST_F(Unattended, AskedFilesAreKeptUnlessOverwrite) {
+  Product("1.0", {{"ask.txt", "shipped"}}, "AskOverwrite=ask.txt\r\n");
+  ASSERT_EQ(Setup("/QUIET"), 0) << Log();
+  struct {
+    const char* options;
+    const char* left;
+  } cases[] = {{"/QUIET", "the user's"}, {"/PASSIVE", "the user's"}, {"/QUIET /OVERWRITE", "shipped"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFileBytes(target + "\\ask.txt", "the user's"));
+    EXPECT_EQ(Setup(c.options), 0) << c.options;
+    EXPECT_EQ(ReadFileBytes(target + "\\ask.txt"), c.left) << c.options;
+  }
+  // The question went to the log with its answer instead of a box.
+  EXPECT_NE(Log().find("WINZOLAN::YesNoMsgBox not shown (unattended), answer=6"), std::string::npos);
+}
+
 // /? and a refused option write the options to the output the program was handed.
 TEST_F(Unattended, OptionsShownOnTheGivenOutput) {
   Product("1.0", {{"a.txt", "a"}});
