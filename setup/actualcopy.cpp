@@ -63,7 +63,8 @@ void RemoveEmptyFolders(const STRING& file, const STRING& top) {
 // place at the next restart. False when even that fails.
 bool ReplaceAtRestart(UNZIPPER& zip, const char* member, const STRING& folder) {
   STRING target = folder || "\\" || Backslashed(member);
-  if (!OSYS::FileExists(target.c_str()))
+  // Only a file can be in use; a folder in its place stays a failure.
+  if (!OSYS::FileExists(target.c_str()) || OSYS::IsDirectory(target.c_str()))
     return false;
   STRING scratch = folder || "\\" || kInUseFolder;
   STRING extracted = scratch || "\\" || Backslashed(member);

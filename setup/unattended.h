@@ -14,7 +14,9 @@
 //   /ALL                 removal: the product's data and settings too, not only its files
 //   /? or /HELP          the list of options
 //
-// Interactive runs read the options too, but only /? and /HELP change what they do.
+// AppMain reads them for the installation before the hook library loads; the removal reads
+// them with the same function. Interactive runs read the options too, but only /? and /HELP
+// change what they do.
 #ifndef ZOLAN_SETUP_UNATTENDED_H
 #define ZOLAN_SETUP_UNATTENDED_H
 

@@ -111,6 +111,11 @@ protected:
   int Setup(const std::string& options) { return RunToEnd(Command(options), dist.c_str()); }
   std::string Entry(const char* name) const { return Value(HKEY_LOCAL_MACHINE, kUninstallKey, name); }
   std::string Log() const { return ReadFileBytes(log); }
+  // The copy wrote no entry (looking for an installed version leaves no key behind either).
+  bool NoEntryWritten() const {
+    std::string files = Entry("UninstallFiles");
+    return files == "(no key)" || files == "(absent)";
+  }
 
   std::string base, dist, target, log, hookLog, go;
 };
@@ -134,6 +139,17 @@ TEST_F(Unattended, MissingSetupCfgEndsWith2AndAFailedCheckWith1603) {
   EXPECT_EQ(Setup("/QUIET"), 1603);
   EXPECT_NE(Log().find("not shown (unattended)"), std::string::npos);
   EXPECT_FALSE(PathExists(target + "\\a.txt"));
+}
+
+// A member that cannot be written at all (a folder in its place) is not retried: the retry
+// question's default fails it, and the installation with it.
+TEST_F(Unattended, MemberThatCannotBeWrittenEndsWith1603) {
+  Product("1.0", {{"a.txt", "a"}, {"b.txt", "b"}});
+  EmptyFolder(target + "\\a.txt");
+  EXPECT_EQ(Setup("/QUIET"), 1603) << Log();
+  EXPECT_FALSE(PathExists(target + "\\b.txt"));
+  EXPECT_TRUE(NoEntryWritten()) << Entry("UninstallFiles");
+  EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kSessionManager, "PendingFileRenameOperations"), "(absent)");
 }
 
 TEST_F(Unattended, QuietInstallWithTheOptionsAndTheCompleteEntry) {
@@ -243,8 +259,7 @@ TEST_F(Unattended, ClosingThePassiveProgressWindowEndsWith1602) {
   ASSERT_TRUE(setup.Wait(kTimeout, &code));
   EXPECT_EQ(code, 1602u) << Log();
   EXPECT_FALSE(PathExists(target + "\\a.txt"));
-  const std::string files = Entry("UninstallFiles");
-  EXPECT_TRUE(files == "(no key)" || files == "(absent)") << files;
+  EXPECT_TRUE(NoEntryWritten()) << Entry("UninstallFiles");
 }
 
 TEST_F(Unattended, PassiveInstallRunsToItsEndByItself) {
