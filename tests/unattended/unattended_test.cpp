@@ -333,6 +333,28 @@ TEST_F(Unattended, AskedFilesAreKeptUnlessOverwrite) {
   EXPECT_NE(Log().find("WINZOLAN::YesNoMsgBox not shown (unattended), answer=6"), std::string::npos);
 }
 
+// Without an output or a console to write to, an interactive /HELP shows the options in a box.
+TEST_F(Unattended, HelpInABoxWithoutAConsole) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;  // and no handles: nothing handed down
+  PROCESS_INFORMATION info{};
+  std::string line = Command("/HELP");
+  ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, dist.c_str(),
+                             &startup, &info));
+  HWND box = windriver::FindTopWindow(windriver::Query::Dialog().Process(info.dwProcessId));
+  std::string text = box ? windriver::BoxText(box) : "(no box)";
+  if (box) windriver::PressButton(IDOK)(box);
+  EXPECT_NE(text.find("Usage: setup.exe"), std::string::npos) << text;
+  EXPECT_NE(text.find("1618"), std::string::npos) << text;
+  DWORD code = 99;
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, kTimeout), WAIT_OBJECT_0);
+  GetExitCodeProcess(info.hProcess, &code);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  EXPECT_EQ(code, 0u);
+}
+
 // /? and a refused option write the options to the output the program was handed.
 TEST_F(Unattended, OptionsShownOnTheGivenOutput) {
   Product("1.0", {{"a.txt", "a"}});
