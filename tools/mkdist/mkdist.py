@@ -38,7 +38,7 @@ KNOWN_KEYS = [
     "DeleteAfterExtract", "NoFinalPopup", "WelcomeMsg", "WelcomeWarning", "IdIcon", "Advertise",
     "FinishMsg", "AskOverwrite", "ProtectedFiles", "CopyToDest", "FileTypes", "UninstallIcon",
     "StartmenuName", "AddToFirewall", "UninstallEmail", "NoCopyComplete", "StartmenuOpts",
-    "DesktopIcon", "StartmenuUninstall",
+    "DesktopIcon", "StartmenuUninstall", "HelpUrl",
 ]
 NUMBER_KEYS = ["ActiveSyncInstall", "NoFinalPopup", "IdIcon", "NoCopyComplete", "DesktopIcon", "StartmenuUninstall"]
 LANGUAGES = ["english", "german", "french", "hungarian"]
