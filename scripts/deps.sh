@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Idempotent: asks apt only for
-# what is missing, so a second run costs nothing.
+# Installs the Debian packages the build and the tests need, and any named as arguments (the
+# benchmarks' extra tools). Idempotent: asks apt only for what is missing, so a second run
+# costs nothing.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   wine wine64 fonts-wine xvfb xauth imagemagick x11-utils
   python3-aiosmtpd
   clang libclang-rt-14-dev zlib1g-dev
+  "$@"
 )
 
 missing=()
