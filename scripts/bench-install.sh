@@ -53,7 +53,7 @@ ours_dist=$work/dist-zolan
 ours_key=ZolanBench
 ours_dir_win='C:\Program Files\Zolan Bench'
 ours_dir=$work/prefix/drive_c/Program\ Files/Zolan\ Bench
-ours_extra=(setup.exe setupenglish.dll)
+ours_extra=(setup.exe setupenglish.dll setupgerman.dll)
 cat >"$work/setup.cfg" <<'EOF'
 // The installation benchmark's product: the payload and nothing else to do.
 AppName=Zolan Bench
@@ -61,7 +61,7 @@ AppVersion=1.00
 IniKey=ZolanBench
 InstallPath=Zolan Bench
 StartmenuName=Zolan Bench
-CopyToDest=setup.exe|setupenglish.dll
+CopyToDest=setup.exe|setupenglish.dll|setupgerman.dll
 NoFinalPopup=1
 NoCopyComplete=1
 EOF
@@ -123,13 +123,14 @@ fresh_prefix() {
 
 reg_value() {
   wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" /v "$2" 2>/dev/null </dev/null |
-    tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+    tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p" || true
 }
 
-# Runs a command line under the stopwatch; prints "<ms> <exit code>", or "fail" on a timeout.
+# Runs a command line under the stopwatch (time-out in seconds, default 300); prints
+# "<ms> <exit code>", or "fail" when it did not end in time.
 timed() {
   local out
-  out=$(wine "$bench" run 300 "$1" 2>>"$log" </dev/null | tr -d '\r')
+  out=$(wine "$bench" run "${2:-300}" "$1" 2>>"$log" </dev/null | tr -d '\r' || true)
   echo "  $1: $out" >>"$log"
   echo "$out" | awk '/^elapsed/ { print $2, $4; found = 1 } END { if (!found) print "fail" }'
 }
@@ -154,10 +155,13 @@ if grep -qaP '\x00QUIET\x00' "$ours_dist/setup.exe"; then quiet=1; fi
 wine_session_start "$dir" bench-wineprefix
 warm=$WINEPREFIX
 say "Warming up the prefix (one untimed installation and removal of each)..."
+# Ours is removed unattended only when the uninstall entry names a quiet command and that
+# command ends by itself (an uninstaller that still asks would wait for ever).
+quiet_remove=0
 if [ $quiet = 1 ]; then
   timed "$(winpath "$ours_dist/setup.exe") /QUIET /GROUP:NONE /DESKTOP:0" >/dev/null
   remove=$(reg_value "$ours_key" QuietUninstallString)
-  [ -z "$remove" ] || timed "$remove" >/dev/null
+  if [ -n "$remove" ] && [ "$(timed "$remove" 60)" != fail ]; then quiet_remove=1; fi
 fi
 timed "$(winpath "$work/nsis/bench-nsis.exe") /S" >/dev/null
 timed "\"C:\\Program Files\\Bench NSIS\\uninstall.exe\" /S" >/dev/null
@@ -195,12 +199,12 @@ measure() {
   install[$kind]+="$(cut -d' ' -f1 <<<"$result") "
   check[$kind]+="$(verify "$folder" "${extra[@]}") "
   case $kind in
-    ours) remove=$(reg_value "$ours_key" QuietUninstallString) ;;
+    ours) remove=""; [ $quiet_remove = 0 ] || remove=$(reg_value "$ours_key" QuietUninstallString) ;;
     nsis) remove=$(reg_value "$nsis_key" QuietUninstallString) ;;
     msi) remove="msiexec /x $(winpath "$work/msi/bench.msi") /qn" ;;
   esac
   if [ -z "$remove" ]; then
-    echo "  $kind: no QuietUninstallString" >>"$log"
+    echo "  $kind: no quiet removal" >>"$log"
     return
   fi
   result=$(timed "$remove")
@@ -258,5 +262,6 @@ else
        "$(seconds "$page_visible") s visible (median of $page_runs starts)"
 fi
 [ $quiet = 1 ] || echo "(ours: this setup.exe has no /QUIET yet)"
+[ $quiet = 0 ] || [ $quiet_remove = 1 ] || echo "(ours: the uninstall entry's quiet removal does not run unattended yet)"
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), $(wine --version)"
 echo "Details: $log"
