@@ -117,6 +117,8 @@ fresh_prefix() {
   export WINEPREFIX=$work/prefix
   rm -rf "$WINEPREFIX"
   cp -a "$warm" "$WINEPREFIX"
+  # The copy's writing-back would otherwise fall into the timed run.
+  sync
   wineserver -p >/dev/null 2>&1 </dev/null
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
@@ -161,7 +163,7 @@ quiet_remove=0
 if [ $quiet = 1 ]; then
   timed "$(winpath "$ours_dist/setup.exe") /QUIET /GROUP:NONE /DESKTOP:0" >/dev/null
   remove=$(reg_value "$ours_key" QuietUninstallString)
-  if [ -n "$remove" ] && [ "$(timed "$remove" 60)" != fail ]; then quiet_remove=1; fi
+  if [ -n "$remove" ] && [ "$(timed "$remove" 30)" != fail ]; then quiet_remove=1; fi
 fi
 timed "$(winpath "$work/nsis/bench-nsis.exe") /S" >/dev/null
 timed "\"C:\\Program Files\\Bench NSIS\\uninstall.exe\" /S" >/dev/null
