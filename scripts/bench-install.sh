@@ -169,6 +169,10 @@ timed "$(winpath "$work/nsis/bench-nsis.exe") /S" >/dev/null
 timed "\"C:\\Program Files\\Bench NSIS\\uninstall.exe\" /S" >/dev/null
 timed "msiexec /i $(winpath "$work/msi/bench.msi") /qn" >/dev/null
 timed "msiexec /x $(winpath "$work/msi/bench.msi") /qn" >/dev/null
+# What a removal that did not run left behind would make the timed runs updates.
+for key in "$ours_key" "$nsis_key"; do
+  wine reg delete "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$key" /f >/dev/null 2>&1 </dev/null || true
+done
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 rm -rf "$warm/drive_c/Program Files/Bench NSIS" "$warm/drive_c/Program Files/Bench MSI" \
