@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Idempotent: asks apt only for
-# what is missing, so a second run costs nothing.
+# Installs the Debian packages the build and the tests need, and any named as arguments (the
+# benchmarks' extra tools). Idempotent: asks apt only for what is missing, so a second run
+# costs nothing.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   python3-aiosmtpd
   clang libclang-rt-14-dev zlib1g-dev
   osslsigncode
+  "$@"
 )
 
 missing=()
