@@ -29,6 +29,8 @@ bool logOn = false;
 bool debugOn = false;
 unsigned LogitLevel = 0;
 bool noAssert = false;
+// Set by the main thread before the job starts; read by any thread afterwards.
+bool silentAsserts = false;
 bool consoleAllocated = false;
 char logFileName[256];
 HANDLE hLogMutex = nullptr;
@@ -341,6 +343,8 @@ bool AskToContinue(const STRING& details, bool german) {
 
 }  // namespace
 
+void AssertSetSilent(bool silent) { silentAsserts = silent; }
+
 int Assert(int condition, const char* conditionText, const char* file, int line,
            const char* info, int quiet) {
   if (condition) return 1;
@@ -357,7 +361,7 @@ int Assert(int condition, const char* conditionText, const char* file, int line,
                       BaseName(file), line, (int)error, errorText.c_str(), info ? info : "<null>");
   Logit("*** ASSERTION FAILED: \r\n%s\n", details.c_str());
   AppendAssertLog(details);
-  if (noAssert || quiet) return 1;
+  if (noAssert || quiet || silentAsserts) return 1;
   if (AskToContinue(details, german)) return 1;
   // The program must not go on: stop an attached debugger here, otherwise end at once.
   if (IsDebuggerPresent()) DebugBreak();

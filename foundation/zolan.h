@@ -39,6 +39,10 @@ int Assert(int condition, const char* conditionText, const char* file, int line,
 // For conditions whose source text differs from the expression checked.
 #define ASSERTTEXT(cond, text, info) Assert((cond) ? 1 : 0, (text), __FILE__, __LINE__, (info), 0)
 
+// Unattended runs: every assertion is logged and appended to assert.log, nobody is asked and
+// the program goes on.
+void AssertSetSilent(bool silent);
+
 // Observer for tests: called with the condition text and information of every failed
 // assertion before it is reported. Pass null to remove it.
 typedef void (*ASSERTOBSERVER)(const char* conditionText, const char* info);

@@ -126,6 +126,14 @@ int REGISTRY::Write(const char* name, const void* data, int length) {
   return rc == ERROR_SUCCESS ? 1 : 0;
 }
 
+int REGISTRY::WriteDword(const char* name, DWORD value) {
+  LONG rc = hkApp ? RegSetValueExA(hkApp, name, 0, REG_DWORD, (const BYTE*)&value, sizeof value)
+                  : ERROR_INVALID_HANDLE;
+  LogitEx(REGISTRY_LOGLEVEL, "REGISTRY::Write DWORD value= %s; data=%lu, error=%08x\n", Shown(name),
+          (unsigned long)value, (unsigned)rc);
+  return rc == ERROR_SUCCESS ? 1 : 0;
+}
+
 int REGISTRY::Read(const char* name, void* buffer, int* size) {
   LONG rc = ERROR_INVALID_HANDLE;
   if (!buffer || !size || *size < 0)

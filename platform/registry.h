@@ -47,6 +47,8 @@ public:
   int Write(const char* name, const char* text);
   // REG_BINARY of length bytes; 1 on success.
   int Write(const char* name, const void* data, int length);
+  // REG_DWORD; 1 on success.
+  int WriteDword(const char* name, DWORD value);
   // Reads into the caller's buffer of *size bytes; on success *size is the value's length and
   // a zero byte follows when there is room. On failure buffer and *size are unchanged.
   int Read(const char* name, void* buffer, int* size);

@@ -84,7 +84,8 @@ MUTEXSEM::~MUTEXSEM() {
 int MUTEXSEM::Obtain(int timeout) {
   DWORD rc = WaitChecked(hmux, timeout < 0 ? INFINITE : (DWORD)timeout, __LINE__);
   LogitEx(11, "MUTEXSEM::Obtain %08x rc= %d\n", HandleNumber(hmux), (int)rc);
-  return rc == WAIT_OBJECT_0 ? 1 : 0;
+  // An abandoned mutex (its holder ended without releasing it) is granted to this wait.
+  return rc == WAIT_OBJECT_0 || rc == WAIT_ABANDONED ? 1 : 0;
 }
 
 int MUTEXSEM::Release() {

@@ -34,7 +34,8 @@ public:
   MUTEXSEM(const MUTEXSEM&) = delete;
   MUTEXSEM& operator=(const MUTEXSEM&) = delete;
 
-  // Waits up to timeout ms for ownership, -1 without limit; 1 when owned.
+  // Waits up to timeout ms for ownership, -1 without limit; 1 when owned (also when the
+  // former holder ended without releasing it).
   int Obtain(int timeout = -1);
   int Release();
   HANDLE Handle() const { return hmux; }

@@ -11,7 +11,10 @@
 #include "setup/hookabi.h"
 #include "setup/setupdriver.h"
 #include "setup/setupglobals.h"
+#include "setup/unattended.h"
 #include "setup/uninstallentry.h"
+#include "setup/uninstalllists.h"
+#include "setup/upgradelists.h"
 #include "ui/winmisc.h"
 #include "unzip/unzipper.h"
 
@@ -25,12 +28,79 @@ const char kPublisher[] = "Zolan";
 const char kPublisherUrl[] = "https://www.zolansoft.com/";
 // Shortest time between two moves of the progress bar, in ms.
 const DWORD kProgressInterval = 50;
+// Where a member whose file is in use is extracted first, below the installation folder,
+// and the ending of the name it then waits under beside its file until the next restart.
+const char kInUseFolder[] = "~zolansetup.tmp";
+const char kPendingEnding[] = ".~zolannew";
+
+STRING Backslashed(const char* name) {
+  STRING text(name);
+  text.Replace("/", "\\", 1);
+  return text;
+}
+
+// Removes the folder of the file and the ones above it, up to and including top, as far as
+// they are empty.
+void RemoveEmptyFolders(const STRING& file, const STRING& top) {
+  STRING folder = file;
+  for (;;) {
+    int cut = -1;
+    for (int c = folder.Length() - 1; c >= 0; c--)
+      if (folder.c_str()[c] == '\\') {
+        cut = c;
+        break;
+      }
+    if (cut <= 0)
+      return;
+    folder.SetLength(cut);
+    if (folder.Length() < top.Length() || !RemoveDirectoryA(folder.c_str()))
+      return;
+  }
+}
+
+// A member whose file cannot be written (a running program, an open document): it is
+// extracted beside the file under a temporary name, and the system is asked to put it in
+// place at the next restart. False when even that fails.
+bool ReplaceAtRestart(UNZIPPER& zip, const char* member, const STRING& folder) {
+  STRING target = folder || "\\" || Backslashed(member);
+  // Only a file can be in use; a folder in its place stays a failure.
+  if (!OSYS::FileExists(target.c_str()) || OSYS::IsDirectory(target.c_str()))
+    return false;
+  STRING scratch = folder || "\\" || kInUseFolder;
+  STRING extracted = scratch || "\\" || Backslashed(member);
+  STRING pending = target || kPendingEnding;
+  bool ok = zip.ExtractFile(member, scratch.c_str()) == 1 &&
+            MoveFileExA(extracted.c_str(), pending.c_str(), MOVEFILE_REPLACE_EXISTING) &&
+            MoveFileExA(pending.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING);
+  DWORD error = ok ? 0 : GetLastError();
+  DeleteFileA(extracted.c_str());
+  RemoveEmptyFolders(extracted, scratch);
+  Logit("SETUP::ActualCopy %s is in use: %s waits for the next restart, ok=%d, error=%lu\n", target.c_str(),
+        pending.c_str(), ok ? 1 : 0, error);
+  if (ok)
+    gRestartNeeded = true;
+  return ok;
+}
+
+// The sum of the sizes of the listed files that are in the folder.
+unsigned long long InstalledBytes(const STRING& folder, const STRING& files) {
+  STRINGARRAY listed = ListEntries(files);
+  unsigned long long total = 0;
+  for (int i = 0; i < listed.Count(); i++) {
+    STRING path = folder || "\\" || Backslashed(listed.Get(i).c_str());
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+      total += ((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+  }
+  return total;
+}
 
 bool AskRetry(const char* member) {
   STRING text = Text(IDS_COPY_RETRY);
   text.Replace("$FILE", member, 1);
   text.Replace("$PROGRAM", ConfigValue("AppName").c_str(), 1);
-  return WINZOLAN::YesNoMsgBox(0, Text(IDS_SETUP_TITLE).c_str(), text.c_str()) == 1;
+  // Unattended: the member fails (the box layer answers No).
+  return WINZOLAN::YesNoMsgBox(0, Text(IDS_SETUP_TITLE).c_str(), text.c_str(), 0) == 1;
 }
 
 // The product's service program, when it is installed and the system can run services.
@@ -59,16 +129,19 @@ public:
   void Run();
 
 private:
-  HWND Frame() const { return args->frame->Hwnd(); }
+  HWND Frame() const { return args->frame ? args->frame->Hwnd() : nullptr; }
   HWND Button(int id) const { return GetDlgItem(Frame(), id); }
-  void SetStatus(int textId) { SetDlgItemTextA(args->page->Hwnd(), IDC_COPY_STATUS, Text(textId).c_str()); }
-  UINT_PTR ProgressWindow() const { return reinterpret_cast<UINT_PTR>(args->progress->Hwnd()); }
+  void SetStatus(int textId) {
+    if (args->page) SetDlgItemTextA(args->page->Hwnd(), IDC_COPY_STATUS, Text(textId).c_str());
+  }
+  UINT_PTR ProgressWindow() const { return args->progress ? reinterpret_cast<UINT_PTR>(args->progress->Hwnd()) : 0; }
 
   bool StopService();
   void RestartService();
   bool ExtractArchives();
   void CopyToDest();
   void RegisterFileTypes();
+  void RemoveStaleFiles();
   void WriteUninstallEntry();
   void Complete();
   void Abort();
@@ -89,7 +162,10 @@ void COPYPASS::Run() {
   }
   CopyToDest();
   RegisterFileTypes();
-  args->progress->SetPos(100);
+  if (args->progress)
+    args->progress->SetPos(100);
+  if (gInstallMode == "2")
+    RemoveStaleFiles();
   WriteUninstallEntry();
   CallSetupHook(8, gInstallDir.c_str());
   CallNewSetupHook(HOOKEV_COPYDONE, 0, reinterpret_cast<UINT_PTR>(Frame()), ProgressWindow(), 0, 0);
@@ -121,12 +197,12 @@ void COPYPASS::RestartService() {
 bool COPYPASS::ExtractArchives() {
   STRING askOverwrite = ConfigValue("AskOverwrite", "");
   STRING protectedFiles = ConfigValue("ProtectedFiles", "");
-  if (!ExtractArchive("setup.fil", askOverwrite, protectedFiles, gInstallDir, args->progress, files))
+  if (!ExtractArchive("setup.fil", askOverwrite, protectedFiles, gInstallDir, args->progress, files, args->cancel))
     return false;
   // custom.fil holds the buyer's own files: they replace whatever is installed.
   if (!OSYS::FileExists("custom.fil"))
     return true;
-  return ExtractArchive("custom.fil", "<NULL>", "<NULL>", gInstallDir, nullptr, files);
+  return ExtractArchive("custom.fil", "<NULL>", "<NULL>", gInstallDir, nullptr, files, args->cancel);
 }
 
 void COPYPASS::CopyToDest() {
@@ -179,6 +255,34 @@ void COPYPASS::RegisterFileTypes() {
   }
 }
 
+// An update in place: what the installed version listed and this one no longer ships goes,
+// so that the folder holds no stale files. Read before the entry is rewritten.
+void COPYPASS::RemoveStaleFiles() {
+  STRING iniKey = ConfigValue("IniKey");
+  if (iniKey.IsEmpty())
+    return;
+  REGISTRY key(HKEY_LOCAL_MACHINE, kUninstallBase, iniKey.c_str(), REGMODE_READ);
+  STRING oldPath = key.Read("UninstallPath");
+  // Only files of this very folder: an entry that points elsewhere is not this installation.
+  if (!oldPath.NotNull() || _stricmp(CanonicalFolder(oldPath).c_str(), CanonicalFolder(gInstallDir).c_str()) != 0) {
+    Logit("SETUP::ActualCopy update: the old entry's folder is not %s, nothing removed\n", gInstallDir.c_str());
+    return;
+  }
+  STRINGARRAY stale = StaleFiles(key.Read("UninstallFiles"), files, key.Read("UninstallProtect"),
+                                 ConfigValue("ProtectedFiles", ""));
+  for (int i = 0; i < stale.Count(); i++) {
+    STRING path = gInstallDir || "\\" || Backslashed(stale.Get(i).c_str());
+    BOOL ok = DeleteFileA(path.c_str());
+    DWORD error = ok ? 0 : GetLastError();
+    if (!ok && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && gUnattended.Unattended() &&
+        MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+      gRestartNeeded = true;
+    Logit("SETUP::ActualCopy update: %s no longer shipped, deleted=%d, error=%lu\n", path.c_str(), ok, error);
+    if (ok)
+      RemoveEmptyFolders(path, gInstallDir || "\\");
+  }
+}
+
 void COPYPASS::WriteUninstallEntry() {
   STRING iniKey = ConfigValue("IniKey");
   if (iniKey.IsEmpty()) {
@@ -207,10 +311,25 @@ void COPYPASS::WriteUninstallEntry() {
   STRING email = ConfigValue("UninstallEmail");
   if (gSetupCfg.Exists("UninstallEmail") && email.Pos(";") >= 0)
     key.Write("UninstallEmail", email.c_str());
+  // What the installed-programs list and deployment tools read besides.
+  key.Write("InstallLocation", gInstallDir.c_str());
+  key.WriteDword("EstimatedSize", SizeInKiB(InstalledBytes(gInstallDir, files)));
+  key.Write("InstallDate", InstallDateValue(OSYS::DateString()).c_str());
+  key.WriteDword("NoModify", 1);
+  key.WriteDword("NoRepair", 1);
+  key.Write("QuietUninstallString", QuietUninstallCommand(gInstallDir, iniKey).c_str());
+  if (ConfigValue("HelpUrl").NotEmpty())
+    key.Write("HelpLink", ConfigValue("HelpUrl").c_str());
   Logit("SETUP::ActualCopy uninstall entry %s written, ok=%d\n", iniKey.c_str(), key.IsOpen() ? 1 : 0);
 }
 
 void COPYPASS::Complete() {
+  args->outcome = COPY_DONE;
+  // An unattended run's frame has no buttons to offer: its caller goes on when the pass ends.
+  if (gUnattended.Unattended()) {
+    Logit("SETUP::ActualCopy done\n");
+    return;
+  }
   bool byItself = ConfigValue("NoCopyComplete", "0").ToInt() != 0;
   HWND next = Button(SETUPDIALOG_NEXT);
   EnableWindow(next, TRUE);
@@ -227,6 +346,11 @@ void COPYPASS::Complete() {
 
 // The files extracted so far stay; the user can go back or cancel, not on.
 void COPYPASS::Abort() {
+  args->outcome = args->cancel && *args->cancel ? COPY_CANCELLED : COPY_FAILED;
+  if (gUnattended.Unattended()) {
+    Logit("SETUP::ActualCopy aborted (%s)\n", args->outcome == COPY_CANCELLED ? "cancelled" : "failed");
+    return;
+  }
   EnableWindow(Button(SETUPDIALOG_BACK), TRUE);
   EnableWindow(Button(SETUPDIALOG_CANCEL), TRUE);
   Logit("SETUP::ActualCopy aborted\n");
@@ -235,7 +359,8 @@ void COPYPASS::Abort() {
 }  // namespace
 
 bool ExtractArchive(const char* archive, const STRING& askOverwrite, const STRING& protectedFiles,
-                    const STRING& folder, PROGRESSBAR* progress, STRING& files) {
+                    const STRING& folder, PROGRESSBAR* progress, STRING& files,
+                    const std::atomic<bool>* cancel) {
   UNZIPPER zip(archive, askOverwrite, protectedFiles);
   unsigned long long total = zip.GetTotalSize();
   ASSERT(total>0, archive);
@@ -244,8 +369,14 @@ bool ExtractArchive(const char* archive, const STRING& askOverwrite, const STRIN
   int shown = -1;
   DWORD shownAt = 0;
   while (member[0]) {
+    if (cancel && *cancel) {
+      Logit("SETUP::ActualCopy %s: cancelled before %s\n", archive, member);
+      return false;
+    }
     while (zip.ExtractFile(member, folder.c_str()) != 1) {
       Logit("SETUP::ActualCopy %s: %s cannot be extracted\n", archive, member);
+      if (gUnattended.Unattended() && ReplaceAtRestart(zip, member, folder))
+        break;
       if (!AskRetry(member))
         return false;
     }

@@ -10,8 +10,10 @@
 #include "resids.h"
 #include "setup/setupdriver.h"
 #include "setup/setupglobals.h"
+#include "setup/unattended.h"
 #include "setup/uninstall.h"
 #include "ui/winmisc.h"
+#include "unzip/unzipper.h"
 
 namespace {
 
@@ -93,6 +95,54 @@ void DeleteRegJob() {
   Logit("AppMain DELETEREG %s, ok=%d\n", value.c_str(), ok);
 }
 
+// /? and /HELP, and an option refused: the list of options on the console the program was
+// started from, else in a box (a quiet run shows none; the log has it).
+void ShowOptions(const UNATTENDED& options) {
+  // A text of the library holds at most 255 bytes: the list comes in parts.
+  STRING text = SETUP::Text(IDS_SETUP_OPTIONS) || "\n" || SETUP::Text(IDS_SETUP_OPTIONS2) || "\n" ||
+                SETUP::Text(IDS_SETUP_OPTIONS3) || "\n\n" || SETUP::Text(IDS_SETUP_EXITCODES);
+  if (options.Invalid.NotNull())
+    text = FormatAnyLength("%s\n\n", options.Invalid.c_str()) || text;
+  Logit("AppMain options shown: %s\n", text.c_str());
+  STRING console = text;
+  console.Replace("\n", "\r\n", 1);
+  console.Append("\r\n");
+  if (!WINZOLAN::WriteToConsole(console.c_str()) && !options.Quiet())
+    WINZOLAN::InfoMsgBox(0, SETUP::Text(IDS_SETUP_TITLE).c_str(), text.c_str());
+}
+
+// The unattended options of the installation, read before the hook library loads so that
+// nothing can ask once a run is unattended; false when the run ends here (the options
+// shown, or one refused), with its exit code.
+bool ReadInstallOptions(int* exitCode) {
+  UNATTENDED options;
+  bool valid = SETUP::ReadUnattended(&options);
+  gUnattended = options;
+  Logit("AppMain unattended run=%d valid=%d\n", options.Run, valid ? 1 : 0);
+  if (!valid || options.Help) {
+    ShowOptions(options);
+    *exitCode = SETUP::RunExitCode(options, valid ? SETUPEXIT_SUCCESS : SETUPEXIT_BADOPTION, false);
+    return false;
+  }
+  if (options.Unattended()) {
+    WINZOLAN::SetBoxesOff(true);
+    UnzipSetReplaceUnasked(options.Overwrite);
+  }
+  return true;
+}
+
+enum JOB { JOB_ORDER, JOB_ADMIN, JOB_WRITEREG, JOB_DELETEREG, JOB_REMOVE, JOB_INSTALL };
+
+// Exactly one job, the first the command line asks for in this order.
+JOB ChooseJob() {
+  if (TestArgValue("ORDER", 0)) return JOB_ORDER;
+  if (TestArgValue("ADMIN", 0)) return JOB_ADMIN;
+  if (TestArgValue("WRITEREG", 0)) return JOB_WRITEREG;
+  if (TestArgValue("DELETEREG", 0)) return JOB_DELETEREG;
+  if (TestArgValue("REMOVE", 0)) return JOB_REMOVE;
+  return JOB_INSTALL;
+}
+
 }  // namespace
 
 int AppMain(int argc, char** argv, char** /*envp*/) {
@@ -100,20 +150,25 @@ int AppMain(int argc, char** argv, char** /*envp*/) {
   Logit("AppMain argc=%d, title=%s, language=%d\n", argc, gAppTitle.c_str(), gLanguageId);
   if (TestArg("AUTODIR"))
     ChangeToProgramFolder(argv[0]);
+  JOB job = ChooseJob();
+  int exitCode = 0;
+  if (job == JOB_INSTALL && !ReadInstallOptions(&exitCode))
+    return exitCode;
   HMODULE hookLibrary = LoadHookLibrary();
 
-  if (TestArgValue("ORDER", 0))
-    ORDER::Run();
-  else if (TestArgValue("ADMIN", 0))
-    AdminJob();
-  else if (TestArgValue("WRITEREG", 0))
-    WriteRegJob();
-  else if (TestArgValue("DELETEREG", 0))
-    DeleteRegJob();
-  else if (TestArgValue("REMOVE", 0))
-    SETUP::Uninstall(argv[0]);
-  else
-    SETUP::Install();
+  switch (job) {
+    case JOB_ORDER: ORDER::Run(); break;
+    case JOB_ADMIN: AdminJob(); break;
+    case JOB_WRITEREG: WriteRegJob(); break;
+    case JOB_DELETEREG: DeleteRegJob(); break;
+    case JOB_REMOVE: SETUP::Uninstall(argv[0]); break;
+    case JOB_INSTALL: {
+      // The restart flag is read once the installation has set it.
+      int code = SETUP::Install();
+      exitCode = SETUP::RunExitCode(gUnattended, code, gRestartNeeded);
+      break;
+    }
+  }
 
   if (hookLibrary) {
     FreeLibrary(hookLibrary);
@@ -121,5 +176,5 @@ int AppMain(int argc, char** argv, char** /*envp*/) {
     fpSetupHook = nullptr;
     fpNewSetupHook = nullptr;
   }
-  return 0;
+  return exitCode;
 }

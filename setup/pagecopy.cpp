@@ -8,6 +8,7 @@
 #include "resids.h"
 #include "setup/actualcopy.h"
 #include "setup/pages.h"
+#include "setup/setupglobals.h"
 #include "ui/windows.h"
 
 namespace SETUP {
@@ -28,6 +29,40 @@ RECT TakePlaceholder(HWND page) {
 }
 
 }  // namespace
+
+int PassiveCopy(SETUPDIALOGBOX* frame, const STEP& step) {
+  DATADIALOG* page = frame->CreatePage(step.iddialog, step.hmodule, Text(step.idtitle), Text(step.idsubtitle));
+  if (!page)
+    return COPY_FAILED;
+  for (int id : {SETUPDIALOG_BACK, SETUPDIALOG_NEXT})
+    ShowWindow(GetDlgItem(frame->Hwnd(), id), SW_HIDE);
+  EnableButtons(frame->Hwnd(), FALSE);
+  RECT rect = TakePlaceholder(page->Hwnd());
+  PROGRESSBAR progress(page->Hwnd(), IDC_COPY_PROGRESS);
+  progress.Move(rect);
+  ShowWindow(frame->Hwnd(), SW_SHOW);
+  UpdateWindow(frame->Hwnd());
+
+  // The frame's close command is the one way to stop: the pass looks at it before each member.
+  std::atomic<bool> cancel{false};
+  COPYARGS args{frame, &progress, page};
+  args.cancel = &cancel;
+  HANDLE thread = OSYS::CreateThread(ActualCopy, &args);
+  if (!thread) {
+    ASSERT(thread!=nullptr, "copy thread");
+    frame->DestroyPage();
+    return COPY_FAILED;
+  }
+  // The pass's window calls are messages to this thread: serve them until it ends.
+  while (!WINDOWS::WinWaitForSingleObject(thread, 100))
+    if (frame->CloseAsked())
+      cancel = true;
+  CloseHandle(thread);
+  progress.Destroy();
+  frame->DestroyPage();
+  Logit("SETUP::PassiveCopy outcome=%d\n", args.outcome);
+  return args.outcome;
+}
 
 int PageCopy(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   RECT rect = TakePlaceholder(page->Hwnd());

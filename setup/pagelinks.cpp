@@ -17,6 +17,7 @@
 #include "setup/linkentries.h"
 #include "setup/pages.h"
 #include "setup/setupglobals.h"
+#include "setup/unattended.h"
 #include "ui/winmisc.h"
 
 namespace SETUP {
@@ -123,6 +124,53 @@ int RunDeviceManager() {
   return SETUPDIALOG_NEXT;
 }
 
+// Where the links go, as the page or the unattended options chose.
+struct LINKCHOICE {
+  bool makeGroup;
+  bool allUsers;
+  bool desktop;
+};
+
+// Everything after the choice: the group folder, the links, their lists in the uninstall
+// entry, the hook's events and the firewall exceptions.
+void MakeShortcuts(const LINKCHOICE& choice, const STRING& startmenuOpts, const STRING& desktopEntry,
+                   const STRING& userPrograms, const STRING& commonPrograms) {
+  LINKRUN run;
+  run.makeGroup = choice.makeGroup;
+  run.desktopFolder = SystemFolder(SYSPATH_DESKTOP);
+  {
+    // COM for the links only: the thread gives it back before the firewall takes it.
+    COMSCOPE com;
+    // A second pass with the user's folder must not leave the all-users mark of the first.
+    gAllUsers = choice.allUsers ? "1" : "0";
+    STRING groupName = ConfigValue("StartmenuName");
+    if (groupName.IsEmpty()) groupName = ConfigValue("AppName");
+    if (groupName.IsEmpty()) groupName = "Zolan";
+    gProgramGroup = FILENAME((choice.allUsers ? commonPrograms : userPrograms).c_str(), groupName.c_str()).FullName;
+    CallNewSetupHook(HOOKEV_GROUPFOLDER, 0, 0, 0, 0, reinterpret_cast<UINT_PTR>(&gProgramGroup));
+    Logit("SETUP::PageLinks group=%s makeGroup=%d desktop=%d\n", gProgramGroup.c_str(),
+          run.makeGroup, choice.desktop);
+
+    STRING uninstallEntry;
+    if (ConfigValue("StartmenuUninstall", "0").ToInt() != 0)
+      uninstallEntry = UninstallLinkEntry(Text(IDS_LINKS_UNINSTALL), ConfigValue("AppName"),
+                                          ConfigValue("IniKey"));
+    if (run.makeGroup) _mkdir(gProgramGroup.c_str());
+    MakeLinks(LinkEntryList(run.makeGroup, startmenuOpts, uninstallEntry,
+                            choice.desktop ? desktopEntry : STRING()),
+              run);
+  }
+
+  WriteLinkLists(run);
+  STRING iniKey = gSetupCfg.Exists("IniKey") ? gSetupCfg["IniKey"] : STRING();
+  CallNewSetupHook(HOOKEV_LINKSDONE, 0, 0, 0, 0, reinterpret_cast<UINT_PTR>(iniKey.c_str()));
+  AddToFirewall();
+}
+
+bool CommonProgramsUsable(const STRING& commonPrograms) {
+  return commonPrograms.NotNull() && _access(commonPrograms.c_str(), 4) == 0;
+}
+
 // The page's first state: the proposed group choice, the desktop box, and 222 only when the
 // all-users Programs folder can be read; false when it cannot.
 bool ShowChoices(HWND hPage, int desktopOption, const STRING& commonPrograms) {
@@ -134,7 +182,7 @@ bool ShowChoices(HWND hPage, int desktopOption, const STRING& commonPrograms) {
   CHECKBOX desktop(hPage, IDC_LINKS_DESKTOP);
   desktop.Show(desktopOption != 0 ? SW_SHOW : SW_HIDE);
   desktop.SetCheck(desktopOption >= 2 && !sameVersion);
-  if (commonPrograms.NotNull() && _access(commonPrograms.c_str(), 4) == 0) return true;
+  if (CommonProgramsUsable(commonPrograms)) return true;
   Logit("SETUP::PageLinks all-users Programs folder not usable: %s\n",
         commonPrograms.NotNull() ? commonPrograms.c_str() : "(unknown)");
   EnableWindow(GetDlgItem(hPage, IDC_LINKS_ALLUSERS), FALSE);
@@ -160,40 +208,39 @@ int PageLinks(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   int result = frame->RunPage();
   if (result != SETUPDIALOG_NEXT) return result;
 
-  LINKRUN run;
-  run.makeGroup = !RADIOBUTTON(hPage, IDC_LINKS_NOGROUP).GetCheck();
-  run.desktopFolder = SystemFolder(SYSPATH_DESKTOP);
-  bool desktopChecked = desktop.GetCheck() == BST_CHECKED;
-  {
-    // COM for the links only: the thread gives it back before the firewall takes it.
-    COMSCOPE com;
-    bool allUsers = !RADIOBUTTON(hPage, IDC_LINKS_USER).GetCheck() &&
-                    RADIOBUTTON(hPage, IDC_LINKS_ALLUSERS).GetCheck();
-    // A second pass with the user's folder must not leave the all-users mark of the first.
-    gAllUsers = allUsers ? "1" : "0";
-    STRING groupName = ConfigValue("StartmenuName");
-    if (groupName.IsEmpty()) groupName = ConfigValue("AppName");
-    if (groupName.IsEmpty()) groupName = "Zolan";
-    gProgramGroup = FILENAME((allUsers ? commonPrograms : userPrograms).c_str(), groupName.c_str()).FullName;
-    CallNewSetupHook(HOOKEV_GROUPFOLDER, 0, 0, 0, 0, reinterpret_cast<UINT_PTR>(&gProgramGroup));
-    Logit("SETUP::PageLinks group=%s makeGroup=%d desktop=%d\n", gProgramGroup.c_str(),
-          run.makeGroup, desktopChecked);
-
-    STRING uninstallEntry;
-    if (ConfigValue("StartmenuUninstall", "0").ToInt() != 0)
-      uninstallEntry = UninstallLinkEntry(Text(IDS_LINKS_UNINSTALL), ConfigValue("AppName"),
-                                          ConfigValue("IniKey"));
-    if (run.makeGroup) _mkdir(gProgramGroup.c_str());
-    MakeLinks(LinkEntryList(run.makeGroup, startmenuOpts, uninstallEntry,
-                            desktopChecked ? desktopEntry : STRING()),
-              run);
-  }
-
-  WriteLinkLists(run);
-  STRING iniKey = gSetupCfg.Exists("IniKey") ? gSetupCfg["IniKey"] : STRING();
-  CallNewSetupHook(HOOKEV_LINKSDONE, 0, 0, 0, 0, reinterpret_cast<UINT_PTR>(iniKey.c_str()));
-  AddToFirewall();
+  LINKCHOICE choice;
+  choice.makeGroup = !RADIOBUTTON(hPage, IDC_LINKS_NOGROUP).GetCheck();
+  choice.allUsers = !RADIOBUTTON(hPage, IDC_LINKS_USER).GetCheck() && RADIOBUTTON(hPage, IDC_LINKS_ALLUSERS).GetCheck();
+  choice.desktop = desktop.GetCheck() == BST_CHECKED;
+  MakeShortcuts(choice, startmenuOpts, desktopEntry, userPrograms, commonPrograms);
   return SETUPDIALOG_NEXT;
+}
+
+void UnattendedShortcuts(const UNATTENDED& options) {
+  if (ConfigValue("ActiveSyncInstall").ToInt() != 0) {
+    RunDeviceManager();
+    return;
+  }
+  STRING startmenuOpts = ConfigValue("StartmenuOpts");
+  int desktopIcon = ConfigValue("DesktopIcon", "1").ToInt();
+  STRING desktopEntry = DesktopEntry(startmenuOpts);
+  int desktopOption = desktopEntry.NotNull() ? desktopIcon : 0;
+  bool sameVersion = gInstallMode == "1";
+  STRING userPrograms = SystemFolder(SYSPATH_PROGRAMS);
+  STRING commonPrograms = SystemFolder(SYSPATH_COMMONPROGRAMS);
+  bool commonUsable = CommonProgramsUsable(commonPrograms);
+  if (!commonUsable) commonPrograms = userPrograms;
+
+  // The page's proposals, unless an option says otherwise; the desktop link only where the
+  // page would offer it.
+  int group = options.Group != GROUP_DEFAULT ? options.Group : sameVersion ? GROUP_NONE : GROUP_USER;
+  bool desktop = options.Desktop != UNATTENDED_DEFAULT ? options.Desktop == 1 : desktopOption >= 2 && !sameVersion;
+  LINKCHOICE choice;
+  choice.makeGroup = group != GROUP_NONE;
+  choice.allUsers = group == GROUP_ALL && commonUsable;
+  choice.desktop = desktop && desktopOption != 0;
+  Logit("SETUP::UnattendedShortcuts group=%d desktop=%d (offered %d)\n", group, desktop ? 1 : 0, desktopOption);
+  MakeShortcuts(choice, startmenuOpts, desktopEntry, userPrograms, commonPrograms);
 }
 
 }  // namespace SETUP

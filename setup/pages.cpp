@@ -180,6 +180,25 @@ HBITMAP LoadFinishPicture() {
 
 }  // namespace
 
+bool UseDeviceInstallDir() {
+  if (ConfigValue("ActiveSyncInstall").ToInt() == 0)
+    return false;
+  // The device manager installs on the device; the program's folder on this computer is
+  // the manager's own.
+  STRING manager = gCEAppMgrPath;
+  int slash = -1;
+  for (int at = 0; manager.Find("\\", &at, at); at++)
+    slash = at;
+  gInstallDir = (slash >= 0 ? manager.Left(slash) : STRING("")) || "\\" || ConfigValue("AppName");
+  Logit("SETUP::PageDir device installation into %s\n", gInstallDir.c_str());
+  return true;
+}
+
+int DeriveInstallMode() {
+  ReadInstalled(ConfigValue("AppVersion"));
+  return gInstallMode.ToInt();
+}
+
 int PageWelcome(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   STRING warning = ConfigValue("WelcomeWarning");
   STRING message = ConfigValue("WelcomeMsg");
@@ -230,17 +249,8 @@ int PageLicense(SETUPDIALOGBOX* frame, DATADIALOG* page) {
 
 int PageDir(SETUPDIALOGBOX* frame, DATADIALOG* page) {
   STRING appName = ConfigValue("AppName");
-  if (ConfigValue("ActiveSyncInstall").ToInt() != 0) {
-    // The device manager installs on the device; the program's folder on this computer is
-    // the manager's own.
-    STRING manager = gCEAppMgrPath;
-    int slash = -1;
-    for (int at = 0; manager.Find("\\", &at, at); at++)
-      slash = at;
-    gInstallDir = (slash >= 0 ? manager.Left(slash) : STRING("")) || "\\" || appName;
-    Logit("SETUP::PageDir device installation into %s\n", gInstallDir.c_str());
+  if (UseDeviceInstallDir())
     return SETUPDIALOG_NEXT;
-  }
   STRING browse = Text(IDS_STEP_DIR_TITLE) || "|*";
   page->AddItem(new ENTRYDATADIALOGITEM(IDC_PAGE_EDIT, &gInstallDir, kFolderLength));
   page->AddItem(new PUSHDATADIALOGITEM(IDC_PAGE_PUSH, &browse, PushBrowseFolder, IDC_PAGE_EDIT));

@@ -235,6 +235,7 @@ INT_PTR SETUPDIALOGBOX::DlgProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (HIWORD(wParam) == BN_CLICKED) return OnButton(LOWORD(wParam), wParam, lParam);
       break;
     case WM_CLOSE:
+      closeAsked = true;
       if (!IsUsable(GetDlgItem(hWnd, SETUPDIALOG_CANCEL))) return 1;
       break;
     case WMU_SETFOCUSID:

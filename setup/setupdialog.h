@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "foundation/strings.h"
 #include "ids/setupdialog.h"
 #include "ui/datadialogs.h"
@@ -97,6 +99,9 @@ public:
 
   // The current page; null between pages.
   DATADIALOG* Page() const { return pSubDlg; }
+  // Whether the close command came at any time, even while it did nothing (locked buttons):
+  // an unattended run's progress window is cancelled that way. Any thread may ask.
+  bool CloseAsked() const { return closeAsked; }
 
 private:
   void Layout();
@@ -118,6 +123,7 @@ private:
   NEWSETUPHOOKFN fpHook;  // not owned
   HLINE3D upperLine;
   HLINE3D lowerLine;
+  std::atomic<bool> closeAsked{false};
 };
 
 #endif

@@ -11,7 +11,9 @@
 
 namespace SETUP {
 
-// The whole installation: setup.cfg, checks, hook, wizard, clean-up; returns 0.
+// The whole installation: setup.cfg, checks, hook, wizard (or the unattended run of
+// gUnattended), clean-up. Returns the SETUPEXIT_* code of how it ended; AppMain makes that 0
+// for an interactive run.
 int Install();
 
 // Fills the installer's default step table (SETUP_INSTALL_STEPS records).

@@ -56,6 +56,10 @@ STRING UninstallCommand(const STRING& installDir, const STRING& iniKey) {
   return "\"" || installDir || "\\Setup.exe\" -remove \"" || iniKey || "\"";
 }
 
+STRING QuietUninstallCommand(const STRING& installDir, const STRING& iniKey) {
+  return UninstallCommand(installDir, iniKey) || " /QUIET";
+}
+
 STRING DisplayIconPath(const STRING& installDir, const STRING& uninstallIcon) {
   if (uninstallIcon.IsEmpty())
     return installDir || "\\Setup.exe,0";

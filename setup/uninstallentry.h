@@ -30,6 +30,8 @@ bool IsDummyMember(const char* member);
 
 // "\"<folder>\\Setup.exe\" -remove \"<key>\"".
 STRING UninstallCommand(const STRING& installDir, const STRING& iniKey);
+// The removal command without questions: UninstallCommand + " /QUIET".
+STRING QuietUninstallCommand(const STRING& installDir, const STRING& iniKey);
 // folder + "\\" + icon; without an icon the installed Setup.exe with its first icon, so that
 // the list of installed programs never shows a broken icon path.
 STRING DisplayIconPath(const STRING& installDir, const STRING& uninstallIcon);

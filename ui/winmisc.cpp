@@ -32,8 +32,16 @@ void CopyCut(char* target, size_t size, const char* source) {
   target[n] = '\0';
 }
 
-int ShowBox(const char* name, HWND owner, const char* title, const char* text, UINT style) {
+// Set once by the main thread before any box can come; read by every thread afterwards.
+bool gBoxesOff = false;
+
+int ShowBox(const char* name, HWND owner, const char* title, const char* text, UINT style,
+            int unattendedAnswer = IDOK) {
   Logit("WINZOLAN::%s title=%s text=%s\n", name, Printable(title), Printable(text));
+  if (gBoxesOff) {
+    Logit("WINZOLAN::%s not shown (unattended), answer=%d\n", name, unattendedAnswer);
+    return unattendedAnswer;
+  }
   STRING caption = title ? STRING(title) : OSYS::GetStringFromResource(IDS_MSGBOX_TITLE);
   return MessageBoxA(owner, text ? text : "", caption.c_str(), style);
 }
@@ -140,9 +148,44 @@ void ErrorMsgBox(HWND owner, const char* title, const char* text) {
   ShowBox("ErrorMsgBox", owner, title, text, MB_SETFOREGROUND | MB_ICONERROR);
 }
 
-int YesNoMsgBox(HWND owner, const char* title, const char* text) {
-  int answer = ShowBox("YesNoMsgBox", owner, title, text, MB_SETFOREGROUND | MB_ICONQUESTION | MB_YESNO);
+int YesNoMsgBox(HWND owner, const char* title, const char* text, int unattendedAnswer) {
+  int answer = ShowBox("YesNoMsgBox", owner, title, text, MB_SETFOREGROUND | MB_ICONQUESTION | MB_YESNO,
+                       unattendedAnswer ? IDYES : IDNO);
   return answer == IDYES ? 1 : 0;
+}
+
+void SetBoxesOff(bool off) {
+  gBoxesOff = off;
+  AssertSetSilent(off);
+}
+
+bool BoxesOff() { return gBoxesOff; }
+
+bool WriteToConsole(const char* text) {
+  // A handle handed down (redirected output) comes first; a GUI program has none of its own.
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  bool attached = false;
+  if (!out || out == INVALID_HANDLE_VALUE) {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+      Logit("WINZOLAN::WriteToConsole no console, error=%lu\n", GetLastError());
+      return false;
+    }
+    attached = true;
+    out = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+      Logit("WINZOLAN::WriteToConsole CONOUT$ cannot be opened, error=%lu\n", GetLastError());
+      FreeConsole();
+      return false;
+    }
+  }
+  DWORD written = 0;
+  BOOL ok = WriteFile(out, text, (DWORD)strlen(text), &written, nullptr);
+  Logit("WINZOLAN::WriteToConsole %lu bytes, ok=%d\n", written, ok);
+  if (attached) {
+    CloseHandle(out);
+    FreeConsole();
+  }
+  return ok != 0;
 }
 
 void BuildSaveFileTypes(const char* filterText, int languageId, SAVEFILETYPES* out) {

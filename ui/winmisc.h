@@ -24,10 +24,20 @@
 namespace WINZOLAN {
 
 // A null title shows the language library's default caption. Each call logs its title and text.
+// While boxes are off (SetBoxesOff), nothing is shown: the box is logged with the answer it
+// gets, which is OK for the information and error boxes and unattendedAnswer for the question.
 void InfoMsgBox(HWND owner, const char* title, const char* text);
 void ErrorMsgBox(HWND owner, const char* title, const char* text);
 // 1 when the user answered Yes, else 0.
-int YesNoMsgBox(HWND owner, const char* title, const char* text);
+int YesNoMsgBox(HWND owner, const char* title, const char* text, int unattendedAnswer = 0);
+
+// Unattended runs turn every box off (the assertion's question too) before anything can ask.
+void SetBoxesOff(bool off);
+bool BoxesOff();
+
+// Writes text to the console of the program that started this one, or to the output it was
+// handed (a pipe or a file); false when there is neither.
+bool WriteToConsole(const char* text);
 
 // The file types of the save dialog, built from the compact filter text: lines separated by
 // "\n", each "name|pattern"; a line 0 that begins with "." gives the default extension

@@ -25,6 +25,8 @@ int unzip_main(int argc, const char* const* argv) {
 
 namespace {
 
+bool gReplaceUnasked = false;
+
 const int kQuestionSize = 1024;
 
 void Slashes(STRING& text) {
@@ -101,6 +103,8 @@ bool NamesDevice(const char* member) {
 
 }  // namespace
 
+void UnzipSetReplaceUnasked(bool replace) { gReplaceUnasked = replace; }
+
 UNZIPPER::UNZIPPER(const STRING& archive, const STRING& askOverwrite, const STRING& protectedFiles)
     : ArchivePath(archive), AskOverwrite(askOverwrite), ProtectedFiles(protectedFiles) {
   Slashes(AskOverwrite);
@@ -157,7 +161,7 @@ bool UNZIPPER::Declined(const char* member, const STRING& target) const {
     if (_stricmp(first.c_str(), member) != 0 || !Exists(target)) return false;
     STRING text = Question(second.empty() ? member : second.c_str());
     STRING title = OSYS::GetStringFromResource(IDS_UNZIP_REPLACETITLE);
-    declined = !WINZOLAN::YesNoMsgBox(GetActiveWindow(), title.c_str(), text.c_str());
+    declined = !WINZOLAN::YesNoMsgBox(GetActiveWindow(), title.c_str(), text.c_str(), gReplaceUnasked ? 1 : 0);
     return true;
   });
   return declined;

@@ -16,6 +16,10 @@
 // The archive entry table that the last listing filled.
 extern UNZIPTABLE gUnzipTable;
 
+// The answer to the replace question while no box may be shown (WINZOLAN::BoxesOff): false,
+// the existing file stays, unless set. Set by the main thread before any extraction.
+void UnzipSetReplaceUnasked(bool replace);
+
 // The extractor (see zipextract.h) over the Win32 file system, filling gUnzipTable.
 int unzip_main(int argc, const char* const* argv);
 

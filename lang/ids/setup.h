@@ -7,6 +7,10 @@
 #define IDS_SETUP_NOCONFIG        2985  // setup.cfg cannot be read
 #define IDS_SETUP_NODAO           2986  // the DAO 3.6 engine cannot be loaded
 #define IDS_SETUP_CANCELQUESTION  2987  // the wizard's cancel question
+#define IDS_SETUP_OPTIONS         2970  // the command-line options (setup.exe /?), first part
+#define IDS_SETUP_OPTIONS2        2971  // ... second part
+#define IDS_SETUP_OPTIONS3        2972  // ... third part
+#define IDS_SETUP_EXITCODES       2973  // ... the exit codes
 #define IDS_SETUP_FINISHED        2994  // closing message ($PROGRAM: the product name)
 #define IDS_SETUP_PRINTERADDED    3300  // ADMIN ADDPRINTER succeeded
 #define IDS_SETUP_PRINTERREMOVED  3301  // ADMIN REMOVEPRINTER succeeded

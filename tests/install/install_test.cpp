@@ -107,6 +107,15 @@ Strings ValueNames(HKEY root, const char* path) {
   return names;
 }
 
+// The local date as the installed-programs entry holds it (YYYYMMDD).
+std::string Today() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  char text[16];
+  snprintf(text, sizeof text, "%04u%02u%02u", t.wYear, t.wMonth, t.wDay);
+  return text;
+}
+
 // Last write time of a file as local "YYYY-MM-DD hh:mm:ss".
 std::string FileTime(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -360,6 +369,12 @@ TEST_F(Install, FilesEntryClassesHooksAndServiceInOrder) {
       {"UninstallProtect", "zz;*.cfg"},
       {"UninstallFirewall", "bin\\prog.exe"},
       {"UninstallEmail", "support@zolan.example;Zit"},
+      {"InstallLocation", target},
+      {"EstimatedSize", "(type 4)"},
+      {"InstallDate", Today()},
+      {"NoModify", "(type 4)"},
+      {"NoRepair", "(type 4)"},
+      {"QuietUninstallString", "\"" + target + "\\Setup.exe\" -remove \"" + kIniKey + "\" /QUIET"},
   };
   Strings names;
   for (const auto& v : values) {
@@ -430,7 +445,8 @@ TEST_F(Install, UninstallValuesAreWrittenInTheirOrder) {
   // An empty AddToFirewall is still written; an address list without ";" is not.
   Strings expected = {"DisplayName", "DisplayVersion", "DisplayIcon", "Publisher", "URLInfoAbout",
                       "AppName", "Version", "UninstallString", "UninstallFiles", "UninstallPath",
-                      "UninstallRootClasses", "UninstallProtect", "UninstallFirewall"};
+                      "UninstallRootClasses", "UninstallProtect", "UninstallFirewall", "InstallLocation",
+                      "InstallDate", "QuietUninstallString"};
   EXPECT_EQ(order, expected) << Log();
   EXPECT_EQ(Entry("DisplayIcon"), target + "\\bin\\prog.exe,1");
   EXPECT_EQ(Entry("UninstallFiles"), "one.txt");

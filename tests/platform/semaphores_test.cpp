@@ -64,6 +64,18 @@ TEST(MutexSem, OwnedAtCreationAndSharedByName) {
   EXPECT_EQ(1, first.Release());
 }
 
+// A holder that ended without releasing leaves the mutex abandoned: the next wait gets it,
+// and the waiter owns it (otherwise a crashed installation would lock its product for good).
+TEST(MutexSem, AbandonedByItsHolderIsObtained) {
+  MUTEXSEM mutex(0, nullptr);
+  std::thread([&] { EXPECT_EQ(1, mutex.Obtain(0)); }).join();
+  EXPECT_EQ(1, mutex.Obtain(0));
+  int other = -1;
+  std::thread([&] { other = mutex.Obtain(0); }).join();
+  EXPECT_EQ(0, other);
+  EXPECT_EQ(1, mutex.Release());
+}
+
 TEST(MutexSem, ReleasingWithoutOwningIsAnError) {
   ASSERTRECORDER asserts;
   MUTEXSEM mutex(0, nullptr);

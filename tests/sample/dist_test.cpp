@@ -245,6 +245,15 @@ std::string KeyValues(HKEY root, const char* path) {
   return lines;
 }
 
+// The local date as the installed-programs entry holds it (YYYYMMDD).
+std::string Today() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  char text[16];
+  snprintf(text, sizeof text, "%04u%02u%02u", t.wYear, t.wMonth, t.wDay);
+  return text;
+}
+
 void RemoveInstallation(const std::string& folder) {
   RegDeleteTreeA(HKEY_LOCAL_MACHINE, kUninstallKey);
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
@@ -347,7 +356,14 @@ TEST(SampleInstall, EveryPageThenFilesEntryClassesLinksFirewallAndService) {
             "DisplayIcon=" + exe + "\n"
             "DisplayName=Zolan Pad\n"
             "DisplayVersion=1.00\n"
+            "EstimatedSize=\n"
+            "HelpLink=https://zolan.example.com/zolanpad/help.htm\n"
+            "InstallDate=" + Today() + "\n"
+            "InstallLocation=" + dir + "\n"
+            "NoModify=\n"
+            "NoRepair=\n"
             "Publisher=Zolan\n"
+            "QuietUninstallString=\"" + dir + "\\Setup.exe\" -remove \"ZolanPad\" /QUIET\n"
             "UninstallDesktopFiles=Zolan Pad\n"
             "UninstallFiles=service.exe|welcome.zpd|zolanpad.exe|zolanpad.htm|zolanpad.ini|setup.exe|setupenglish.dll|"
             "setupgerman.dll|setupfrench.dll|setuphungarian.dll|LICENSE.TXT|LIZENZ.TXT|LICENSEFR.TXT\n"

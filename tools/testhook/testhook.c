@@ -20,6 +20,8 @@
  *   Set1..Set9=<k>=<v>   event 1 sets the keys
  *   Delete1..Delete9=<k> event 1 deletes the keys
  *   GroupFolder=<path>   event 9 replaces the program group folder (after recording it)
+ *   CopyStartWaitFor=<file>  event 7 (on the copy thread, after recording it) waits until the
+ *                        file exists, at most 60 s: the test decides when the copy goes on
  */
 #include <stdarg.h>
 #include <stdio.h>
@@ -137,6 +139,14 @@ ZSH_EXPORT int ZSH_CALL SetupHook(int code, const char* text) {
   return atoi(answer);
 }
 
+static void WaitForGoFile(void) {
+  char file[MAX_PATH];
+  int waited;
+  Setting("CopyStartWaitFor", "", file, sizeof file);
+  for (waited = 0; file[0] && waited < 60000 && GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES; waited += 50)
+    Sleep(50);
+}
+
 ZSH_EXPORT int ZSH_CALL NewSetupHook(int event, int param, UINT_PTR s1, UINT_PTR s2, UINT_PTR n,
                                      UINT_PTR obj) {
   char w1[32], w2[32], wn[32], o[512], flag[8];
@@ -165,6 +175,7 @@ ZSH_EXPORT int ZSH_CALL NewSetupHook(int event, int param, UINT_PTR s1, UINT_PTR
   }
   Record("NewSetupHook event=%d param=%d s1=%s s2=%s n=%s obj=%s", event, param, w1, w2, wn, o);
   if (event == HOOKEV_CONFIG) EditConfig(config);
+  if (event == HOOKEV_COPYSTART) WaitForGoFile();
   return 1;
 }
 
