@@ -90,11 +90,44 @@ private:
   bool held;
 };
 
+// The first run's program and libraries in the installation folder. An unattended first run
+// waits for this one to hand on its exit code, and keeps them open meanwhile.
+STRINGARRAY firstRunFiles;
+
+bool IsFirstRunFile(const STRING& path) {
+  for (int i = 0; i < firstRunFiles.Count(); i++)
+    if (_stricmp(CanonicalFolder(firstRunFiles.Get(i)).c_str(), CanonicalFolder(path).c_str()) == 0)
+      return true;
+  return false;
+}
+
+// A file of the waiting first run cannot be deleted, but it can be moved (a running program
+// may be renamed): into TEMP under a name of its own, deleted there at the next restart like
+// the uninstaller's other copies. The installation folder can then go at once, and the
+// removal needs no restart for it.
+bool MoveAside(const STRING& path) {
+  STRING temp = TempFolder();
+  char aside[MAX_PATH] = "";
+  if (temp.IsEmpty() || !GetTempFileNameA(temp.c_str(), "zsu", 0, aside))
+    return false;
+  if (!MoveFileExA(path.c_str(), aside, MOVEFILE_REPLACE_EXISTING)) {
+    Logit("SETUP::ActualRemove %s cannot be moved aside, error %lu\n", path.c_str(), GetLastError());
+    DeleteFileA(aside);
+    return false;
+  }
+  BOOL scheduled = MoveFileExA(aside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  Logit("SETUP::ActualRemove %s of the first run moved to %s, removed at the next restart: %d\n", path.c_str(), aside,
+        scheduled ? 1 : 0);
+  return true;
+}
+
 // Deletes a file, or when it cannot be deleted (in use) has it deleted at the next restart.
 void RemoveFile(const STRING& path, REMOVAL* removal) {
   if (DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     return;
   DWORD error = GetLastError();
+  if (IsFirstRunFile(path) && MoveAside(path))
+    return;
   if (MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
     removal->restartNeeded = true;
     Logit("SETUP::ActualRemove %s in use (error %lu), removed at the next restart\n", path.c_str(), error);
@@ -303,6 +336,9 @@ bool StartFromTemp(const char* program, int* code) {
     WINZOLAN::StartProgram(copy.c_str(), parameters.c_str(), temp.c_str(), "", false, nullptr);
     return true;
   }
+  // A process's working folder cannot be removed: this one waits elsewhere, so that the copy
+  // can remove the installation folder.
+  SetCurrentDirectoryA(temp.c_str());
   int result = WINZOLAN::StartProgramExitCode(copy.c_str(), parameters.c_str(), temp.c_str(), "");
   *code = result == -1 ? SETUPEXIT_FAILED : result;
   Logit("SETUP::Uninstall the final run ended with %d\n", result);
@@ -631,6 +667,8 @@ int Uninstall(const char* program) {
   ATOM atom = GlobalAddAtomA(atomName.c_str());
   STRINGARRAY libraries;
   OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &libraries, 0);
+  firstRunFiles = libraries;
+  firstRunFiles.Add(gUninstallPath || "\\" || NamePart(STRING(program)));
   NEWSETUPHOOKFN builtin = SelectUninstallHook(gUninstallKey.c_str());
   if (builtin)
     fpNewSetupHook = builtin;

@@ -96,9 +96,6 @@ TEST_F(QuietRemoval, ExitCodeTellsWhetherARestartIsNeeded) {
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
     Install();
-    PENDINGSAVED saved;
-    RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
-                       "PendingFileRenameOperations");
     HANDLE held = INVALID_HANDLE_VALUE;
     if (c.holdB) {
       held = CreateFileA((dir + "\\b.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
