@@ -58,6 +58,9 @@ STRING TempFolder() {
 struct REMOVAL {
   bool restartNeeded = false;
   bool treeRefused = false;
+  // The first run's program and libraries in the installation folder. An unattended first
+  // run waits for this one to hand on its exit code, and keeps them open meanwhile.
+  STRINGARRAY firstRunFiles;
 };
 
 // The removal lists of the uninstall entry.
@@ -90,13 +93,20 @@ private:
   bool held;
 };
 
-// The first run's program and libraries in the installation folder. An unattended first run
-// waits for this one to hand on its exit code, and keeps them open meanwhile.
-STRINGARRAY firstRunFiles;
+// The files of the installation folder the first run was started from: this program's name
+// and the libraries it copied.
+STRINGARRAY FirstRunFiles() {
+  STRINGARRAY files;
+  OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &files, 0);
+  char program[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, program, sizeof program - 1);
+  files.Add(gUninstallPath || "\\" || NamePart(STRING(program)));
+  return files;
+}
 
-bool IsFirstRunFile(const STRING& path) {
-  for (int i = 0; i < firstRunFiles.Count(); i++)
-    if (_stricmp(CanonicalFolder(firstRunFiles.Get(i)).c_str(), CanonicalFolder(path).c_str()) == 0)
+bool IsFirstRunFile(const STRING& path, const REMOVAL& removal) {
+  for (int i = 0; i < removal.firstRunFiles.Count(); i++)
+    if (_stricmp(CanonicalFolder(removal.firstRunFiles.Get(i)).c_str(), CanonicalFolder(path).c_str()) == 0)
       return true;
   return false;
 }
@@ -126,7 +136,7 @@ void RemoveFile(const STRING& path, REMOVAL* removal) {
   if (DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     return;
   DWORD error = GetLastError();
-  if (IsFirstRunFile(path) && MoveAside(path))
+  if (IsFirstRunFile(path, *removal) && MoveAside(path))
     return;
   if (MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
     removal->restartNeeded = true;
@@ -367,6 +377,7 @@ void ScheduleSelfDeletion(const char* program, const STRINGARRAY& libraries) {
 // on the way, which leaves the entry (and what was not reached yet) for another removal.
 bool RemoveInstallation(REMOVEARGS* args, const REMOVALLISTS& lists, REMOVAL* removal) {
   bool folderExisted = OSYS::IsDirectory(gUninstallPath.c_str());
+  removal->firstRunFiles = FirstRunFiles();
   RemoveService(gUninstallPath);
 
   STRINGARRAY removeFiles = FilesToRemove(lists.files, lists.protect);
@@ -667,8 +678,6 @@ int Uninstall(const char* program) {
   ATOM atom = GlobalAddAtomA(atomName.c_str());
   STRINGARRAY libraries;
   OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &libraries, 0);
-  firstRunFiles = libraries;
-  firstRunFiles.Add(gUninstallPath || "\\" || NamePart(STRING(program)));
   NEWSETUPHOOKFN builtin = SelectUninstallHook(gUninstallKey.c_str());
   if (builtin)
     fpNewSetupHook = builtin;
