@@ -311,6 +311,13 @@ void FinishHeader(REMOVEARGS* args, const REMOVAL& removal) {
   EnableWindow(GetDlgItem(frame, SETUPDIALOG_CANCEL), TRUE);
 }
 
+// The uninstaller's icon in the frame's header.
+void SetHeaderIcon(SETUPDIALOGBOX* frame) {
+  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(IDI_UNINSTALL_HEADER));
+  if (icon)
+    SendDlgItemMessageA(frame->Hwnd(), SETUPDIALOG_ICON, STM_SETICON, (WPARAM)icon, 0);
+}
+
 // The page's placeholder for the progress bar goes; the bar takes its place.
 RECT TakeProgressPlaceholder(HWND page) {
   CONTROL placeholder(page, IDC_REMOVE_PROGRESS);
@@ -445,6 +452,7 @@ int PassiveRemove(const STRING& title) {
                                       Text(IDS_UNINSTALL_REMOVE_SUBTITLE));
   if (page) {
     HWND hFrame = frame.Hwnd();
+    SetHeaderIcon(&frame);
     for (int id : {SETUPDIALOG_BACK, SETUPDIALOG_NEXT})
       ShowWindow(GetDlgItem(hFrame, id), SW_HIDE);
     for (int id : {SETUPDIALOG_BACK, SETUPDIALOG_NEXT, SETUPDIALOG_CANCEL})
@@ -493,9 +501,7 @@ int RemoveUnattended(const STRING& title) {
 }  // namespace
 
 int FeedbackPage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
-  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(IDI_UNINSTALL_HEADER));
-  if (icon)
-    SendDlgItemMessageA(frame->Hwnd(), SETUPDIALOG_ICON, STM_SETICON, (WPARAM)icon, 0);
+  SetHeaderIcon(frame);
   STRING comment("");
   STRING send("");
   page->AddItem(new ENTRYDATADIALOGITEM(IDC_FEEDBACK_COMMENT, &comment, 1024));
