@@ -111,10 +111,10 @@ void ShowOptions(const UNATTENDED& options) {
     WINZOLAN::InfoMsgBox(0, SETUP::Text(IDS_SETUP_TITLE).c_str(), text.c_str());
 }
 
-// The unattended options of the installation, read before the hook library loads so that
-// nothing can ask once a run is unattended; false when the run ends here (the options
-// shown, or one refused), with its exit code.
-bool ReadInstallOptions(int* exitCode) {
+// The unattended options of the installation and the removal, read before the hook library
+// loads so that nothing can ask once a run is unattended; false when the run ends here (the
+// options shown, or one refused), with its exit code.
+bool ReadUnattendedOptions(int* exitCode) {
   UNATTENDED options;
   bool valid = SETUP::ReadUnattended(&options);
   gUnattended = options;
@@ -152,7 +152,7 @@ int AppMain(int argc, char** argv, char** /*envp*/) {
     ChangeToProgramFolder(argv[0]);
   JOB job = ChooseJob();
   int exitCode = 0;
-  if (job == JOB_INSTALL && !ReadInstallOptions(&exitCode))
+  if ((job == JOB_INSTALL || job == JOB_REMOVE) && !ReadUnattendedOptions(&exitCode))
     return exitCode;
   HMODULE hookLibrary = LoadHookLibrary();
 
@@ -161,7 +161,11 @@ int AppMain(int argc, char** argv, char** /*envp*/) {
     case JOB_ADMIN: AdminJob(); break;
     case JOB_WRITEREG: WriteRegJob(); break;
     case JOB_DELETEREG: DeleteRegJob(); break;
-    case JOB_REMOVE: SETUP::Uninstall(argv[0]); break;
+    case JOB_REMOVE: {
+      int code = SETUP::Uninstall(argv[0]);
+      exitCode = SETUP::RunExitCode(gUnattended, code, gRestartNeeded);
+      break;
+    }
     case JOB_INSTALL: {
       // The restart flag is read once the installation has set it.
       int code = SETUP::Install();

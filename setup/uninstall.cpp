@@ -13,10 +13,12 @@
 #include "platform/firewall.h"
 #include "platform/osys.h"
 #include "platform/registry.h"
+#include "platform/semaphores.h"
 #include "resids.h"
 #include "setup/builtinhook.h"
 #include "setup/hooksdk/zolansetuphook.h"
 #include "setup/setupglobals.h"
+#include "setup/unattended.h"
 #include "setup/uninstalllists.h"
 #include "ui/windows.h"
 #include "ui/winmisc.h"
@@ -56,13 +58,86 @@ STRING TempFolder() {
 struct REMOVAL {
   bool restartNeeded = false;
   bool treeRefused = false;
+  // The first run's program and libraries in the installation folder. An unattended first
+  // run waits for this one to hand on its exit code, and keeps them open meanwhile.
+  STRINGARRAY firstRunFiles;
 };
+
+// The removal lists of the uninstall entry.
+struct REMOVALLISTS {
+  STRING files, group, groupLinks, desktopLinks, protect, classes, firewall;
+};
+
+bool Cancelled(const REMOVEARGS* args) { return args->cancel && *args->cancel; }
+
+HWND FrameOf(const REMOVEARGS* args) { return args->frame ? args->frame->Hwnd() : nullptr; }
+HWND ProgressOf(const REMOVEARGS* args) { return args->progress ? args->progress->Hwnd() : nullptr; }
+
+// One installation or removal of a product at a time: the installation's mutex, held for the
+// removal. An unattended removal that finds it held ends with SETUPEXIT_RUNNING; an
+// interactive one goes on as it always did, holding it when it can.
+class PRODUCTLOCK {
+public:
+  explicit PRODUCTLOCK(const STRING& key) : mutex(0, ProductMutexName(key).c_str()), held(mutex.Obtain(0) != 0) {
+    Logit("SETUP::Uninstall product lock %s, held=%d\n", ProductMutexName(key).c_str(), held ? 1 : 0);
+  }
+  ~PRODUCTLOCK() {
+    if (held) mutex.Release();
+  }
+  PRODUCTLOCK(const PRODUCTLOCK&) = delete;
+  PRODUCTLOCK& operator=(const PRODUCTLOCK&) = delete;
+  bool Held() const { return held; }
+
+private:
+  MUTEXSEM mutex;
+  bool held;
+};
+
+// The files of the installation folder the first run was started from: this program's name
+// and the libraries it copied.
+STRINGARRAY FirstRunFiles() {
+  STRINGARRAY files;
+  OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &files, 0);
+  char program[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, program, sizeof program - 1);
+  files.Add(gUninstallPath || "\\" || NamePart(STRING(program)));
+  return files;
+}
+
+bool IsFirstRunFile(const STRING& path, const REMOVAL& removal) {
+  for (int i = 0; i < removal.firstRunFiles.Count(); i++)
+    if (_stricmp(CanonicalFolder(removal.firstRunFiles.Get(i)).c_str(), CanonicalFolder(path).c_str()) == 0)
+      return true;
+  return false;
+}
+
+// A file of the waiting first run cannot be deleted, but it can be moved (a running program
+// may be renamed): into TEMP under a name of its own, deleted there at the next restart like
+// the uninstaller's other copies. The installation folder can then go at once, and the
+// removal needs no restart for it.
+bool MoveAside(const STRING& path) {
+  STRING temp = TempFolder();
+  char aside[MAX_PATH] = "";
+  if (temp.IsEmpty() || !GetTempFileNameA(temp.c_str(), "zsu", 0, aside))
+    return false;
+  if (!MoveFileExA(path.c_str(), aside, MOVEFILE_REPLACE_EXISTING)) {
+    Logit("SETUP::ActualRemove %s cannot be moved aside, error %lu\n", path.c_str(), GetLastError());
+    DeleteFileA(aside);
+    return false;
+  }
+  BOOL scheduled = MoveFileExA(aside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  Logit("SETUP::ActualRemove %s of the first run moved to %s, removed at the next restart: %d\n", path.c_str(), aside,
+        scheduled ? 1 : 0);
+  return true;
+}
 
 // Deletes a file, or when it cannot be deleted (in use) has it deleted at the next restart.
 void RemoveFile(const STRING& path, REMOVAL* removal) {
   if (DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     return;
   DWORD error = GetLastError();
+  if (IsFirstRunFile(path, *removal) && MoveAside(path))
+    return;
   if (MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
     removal->restartNeeded = true;
     Logit("SETUP::ActualRemove %s in use (error %lu), removed at the next restart\n", path.c_str(), error);
@@ -236,9 +311,25 @@ void FinishHeader(REMOVEARGS* args, const REMOVAL& removal) {
   EnableWindow(GetDlgItem(frame, SETUPDIALOG_CANCEL), TRUE);
 }
 
+// The uninstaller's icon in the frame's header.
+void SetHeaderIcon(SETUPDIALOGBOX* frame) {
+  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(IDI_UNINSTALL_HEADER));
+  if (icon)
+    SendDlgItemMessageA(frame->Hwnd(), SETUPDIALOG_ICON, STM_SETICON, (WPARAM)icon, 0);
+}
+
+// The page's placeholder for the progress bar goes; the bar takes its place.
+RECT TakeProgressPlaceholder(HWND page) {
+  CONTROL placeholder(page, IDC_REMOVE_PROGRESS);
+  RECT rect = placeholder.GetRect();
+  DestroyWindow(placeholder.Hwnd());
+  return rect;
+}
+
 // The first run: the program and its libraries to TEMP, the copy started there. False when
-// the copy cannot be made (the caller removes from here).
-bool StartFromTemp(const char* program) {
+// the copy cannot be made (the caller removes from here). An unattended run waits for the
+// copy and takes its exit code into *code, so that its own caller learns how the removal went.
+bool StartFromTemp(const char* program, int* code) {
   STRING temp = TempFolder();
   STRINGARRAY libraries;
   if (temp.IsEmpty() || !OSYS::IsDirectory(temp.c_str()))
@@ -257,7 +348,17 @@ bool StartFromTemp(const char* program) {
   }
   STRING copy = temp || "\\setup.exe";
   Logit("SETUP::Uninstall %d files copied, starting %s\n", libraries.Count(), copy.c_str());
-  WINZOLAN::StartProgram(copy.c_str(), FinalRunParameters(gUninstallKey).c_str(), temp.c_str(), "", false, nullptr);
+  STRING parameters = FinalRunParameters(gUninstallKey, gUnattended);
+  if (!gUnattended.Unattended()) {
+    WINZOLAN::StartProgram(copy.c_str(), parameters.c_str(), temp.c_str(), "", false, nullptr);
+    return true;
+  }
+  // A process's working folder cannot be removed: this one waits elsewhere, so that the copy
+  // can remove the installation folder.
+  SetCurrentDirectoryA(temp.c_str());
+  int result = WINZOLAN::StartProgramExitCode(copy.c_str(), parameters.c_str(), temp.c_str(), "");
+  *code = result == -1 ? SETUPEXIT_FAILED : result;
+  Logit("SETUP::Uninstall the final run ended with %d\n", result);
   return true;
 }
 
@@ -279,12 +380,128 @@ void ScheduleSelfDeletion(const char* program, const STRINGARRAY& libraries) {
   }
 }
 
+// The removal's steps from the service to the uninstall entry; false when it was cancelled
+// on the way, which leaves the entry (and what was not reached yet) for another removal.
+bool RemoveInstallation(REMOVEARGS* args, const REMOVALLISTS& lists, REMOVAL* removal) {
+  bool folderExisted = OSYS::IsDirectory(gUninstallPath.c_str());
+  removal->firstRunFiles = FirstRunFiles();
+  RemoveService(gUninstallPath);
+
+  STRINGARRAY removeFiles = FilesToRemove(lists.files, lists.protect);
+  for (int i = 0; i < removeFiles.Count(); i++) {
+    if (Cancelled(args)) {
+      Logit("SETUP::ActualRemove cancelled after %d of %d files\n", i, removeFiles.Count());
+      return false;
+    }
+    RemoveFile(gUninstallPath || "\\" || removeFiles.Get(i), removal);
+  }
+  Logit("SETUP::ActualRemove %d of the listed files removed or scheduled\n", removeFiles.Count());
+
+  RemoveProgramGroup(lists.group, LinkNames(lists.groupLinks));
+  STRINGARRAY desktop = LinkNames(lists.desktopLinks);
+  STRING desktopFolder = GetWin32SystemPath(SYSPATH_DESKTOP);
+  for (int i = 0; i < desktop.Count(); i++)
+    DeleteFileA(FILENAME(desktopFolder.c_str(), (desktop.Get(i) || ".LNK").c_str()).c_str());
+
+  if (gUninstallMode.ToInt() != 0) {
+    if (Cancelled(args)) {
+      Logit("SETUP::ActualRemove cancelled before the folder\n");
+      return false;
+    }
+    if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath)) {
+      RemoveTree(CanonicalFolder(gUninstallPath), removal);
+    } else {
+      removal->treeRefused = true;
+      Logit("SETUP::ActualRemove %s is not removed as a whole\n", gUninstallPath.c_str());
+      STRING title = args->frame ? args->frame->GetText() : Text(IDS_UNINSTALL_TITLE);
+      WINZOLAN::ErrorMsgBox(nullptr, title.c_str(),
+                            ReplacedText(Text(IDS_UNINSTALL_REFUSED).c_str(), "$DIR", gUninstallPath).c_str());
+    }
+    RemoveProductData();
+  }
+  // The folders the listed files lay in go once they are empty, the deepest first.
+  STRINGARRAY folders = FoldersDeepestFirst(removeFiles);
+  for (int i = 0; i < folders.Count(); i++)
+    RemoveFolder(gUninstallPath || "\\" || folders.Get(i), removal);
+  if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath))
+    RemoveFolder(CanonicalFolder(gUninstallPath), removal);
+  if (folderExisted)
+    RemoveEmptyParents(gUninstallPath);
+
+  STRINGARRAY rootClasses = ClassesToRemove(lists.classes);
+  for (int i = 0; i < rootClasses.Count(); i++)
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, rootClasses.Get(i).c_str());
+  RemoveFirewallEntries(ListEntries(lists.firewall));
+  {
+    REGISTRY base(HKEY_LOCAL_MACHINE, kUninstallBase, nullptr, REGMODE_WRITE);
+    if (base.IsOpen())
+      base.DeleteKey(gUninstallKey.c_str(), 0);
+  }
+  OSYS::SetAutostart(gUninstallKey.c_str(), nullptr);
+  return true;
+}
+
+// The passive removal's progress window: the wizard frame on the removal page, nothing to
+// click; closing it cancels the removal where it stands.
+int PassiveRemove(const STRING& title) {
+  SETUPDIALOGBOX frame(title, Text(IDS_UNINSTALL_CANCELQUESTION));
+  frame.SetHook(fpNewSetupHook);
+  CallNewSetupHook(HOOKEV_UNINSTALLSTART, 0, (UINT_PTR)frame.Hwnd(), 0, 0, (UINT_PTR)gUninstallKey.c_str());
+  int outcome = SETUPEXIT_FAILED;
+  DATADIALOG* page = frame.CreatePage(IDD_PAGE_REMOVE, nullptr, Text(IDS_UNINSTALL_REMOVE_TITLE),
+                                      Text(IDS_UNINSTALL_REMOVE_SUBTITLE));
+  if (page) {
+    HWND hFrame = frame.Hwnd();
+    SetHeaderIcon(&frame);
+    for (int id : {SETUPDIALOG_BACK, SETUPDIALOG_NEXT})
+      ShowWindow(GetDlgItem(hFrame, id), SW_HIDE);
+    for (int id : {SETUPDIALOG_BACK, SETUPDIALOG_NEXT, SETUPDIALOG_CANCEL})
+      EnableWindow(GetDlgItem(hFrame, id), FALSE);
+    RECT rect = TakeProgressPlaceholder(page->Hwnd());
+    PROGRESSBAR progress(page->Hwnd(), IDC_REMOVE_PROGRESS);
+    progress.Move(rect);
+    progress.SetRange(100);
+    ShowWindow(hFrame, SW_SHOW);
+    UpdateWindow(hFrame);
+
+    std::atomic<bool> cancel{false};
+    REMOVEARGS args{&frame, page, &progress};
+    args.cancel = &cancel;
+    HANDLE thread = OSYS::CreateThread(ActualRemove, &args);
+    ASSERT(thread != nullptr, "removal thread");
+    if (thread) {
+      // The thread's window calls are messages to this thread: serve them until it ends.
+      while (!WINDOWS::WinWaitForSingleObject(thread, 100))
+        if (frame.CloseAsked())
+          cancel = true;
+      CloseHandle(thread);
+      outcome = args.outcome;
+    }
+    progress.Destroy();
+    frame.DestroyPage();
+  }
+  frame.Show(0);
+  CallNewSetupHook(HOOKEV_UNINSTALLDONE, 0, 0, 0, 0, 0);
+  return outcome;
+}
+
+// An unattended removal: no pages, what to remove given by /ALL; /QUIET without a window.
+int RemoveUnattended(const STRING& title) {
+  gUninstallMode = gUnattended.All ? "1" : "0";
+  Logit("SETUP::Uninstall unattended run=%d, mode=%s\n", gUnattended.Run, gUninstallMode.c_str());
+  if (gUnattended.Passive())
+    return PassiveRemove(title);
+  CallNewSetupHook(HOOKEV_UNINSTALLSTART, 0, 0, 0, 0, (UINT_PTR)gUninstallKey.c_str());
+  REMOVEARGS args{nullptr, nullptr, nullptr};
+  ActualRemove(&args);
+  CallNewSetupHook(HOOKEV_UNINSTALLDONE, 0, 0, 0, 0, 0);
+  return args.outcome;
+}
+
 }  // namespace
 
 int FeedbackPage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
-  HICON icon = LoadIconA(gResourceInstance, MAKEINTRESOURCEA(IDI_UNINSTALL_HEADER));
-  if (icon)
-    SendDlgItemMessageA(frame->Hwnd(), SETUPDIALOG_ICON, STM_SETICON, (WPARAM)icon, 0);
+  SetHeaderIcon(frame);
   STRING comment("");
   STRING send("");
   page->AddItem(new ENTRYDATADIALOGITEM(IDC_FEEDBACK_COMMENT, &comment, 1024));
@@ -349,9 +566,7 @@ int RemoveModePage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
 }
 
 int RemovePage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
-  CONTROL placeholder(page->Hwnd(), IDC_REMOVE_PROGRESS);
-  RECT rect = placeholder.GetRect();
-  DestroyWindow(placeholder.Hwnd());
+  RECT rect = TakeProgressPlaceholder(page->Hwnd());
   PROGRESSBAR progress(page->Hwnd(), IDC_REMOVE_PROGRESS);
   progress.Move(rect);
   progress.SetRange(100);
@@ -381,77 +596,44 @@ int RemovePage(SETUPDIALOGBOX* frame, DATADIALOG* page) {
 unsigned __stdcall ActualRemove(void* argument) {
   REMOVEARGS* args = static_cast<REMOVEARGS*>(argument);
   REMOVAL removal;
-  CallNewSetupHook(HOOKEV_REMOVESTART, 0, (UINT_PTR)args->frame->Hwnd(), (UINT_PTR)args->progress->Hwnd(), 0,
+  CallNewSetupHook(HOOKEV_REMOVESTART, 0, (UINT_PTR)FrameOf(args), (UINT_PTR)ProgressOf(args), 0,
                    (UINT_PTR)gUninstallMode.ToInt());
 
-  STRING files, group, groupLinks, desktopLinks, protect, classes, firewall;
+  REMOVALLISTS lists;
   {
     REGISTRY entry(HKEY_LOCAL_MACHINE, kUninstallBase, gUninstallKey.c_str(), REGMODE_READ);
     if (entry.IsOpen()) {
-      files = TextOf(entry.Read("UninstallFiles"));
-      group = TextOf(entry.Read("UninstallStartmenu"));
-      groupLinks = TextOf(entry.Read("UninstallStartmenuFiles"));
-      desktopLinks = TextOf(entry.Read("UninstallDesktopFiles"));
-      protect = TextOf(entry.Read("UninstallProtect"));
-      classes = TextOf(entry.Read("UninstallRootClasses"));
-      firewall = TextOf(entry.Read("UninstallFirewall"));
+      lists.files = TextOf(entry.Read("UninstallFiles"));
+      lists.group = TextOf(entry.Read("UninstallStartmenu"));
+      lists.groupLinks = TextOf(entry.Read("UninstallStartmenuFiles"));
+      lists.desktopLinks = TextOf(entry.Read("UninstallDesktopFiles"));
+      lists.protect = TextOf(entry.Read("UninstallProtect"));
+      lists.classes = TextOf(entry.Read("UninstallRootClasses"));
+      lists.firewall = TextOf(entry.Read("UninstallFirewall"));
     }
   }
   CallSetupHook(3, gUninstallPath.c_str());
-  bool folderExisted = OSYS::IsDirectory(gUninstallPath.c_str());
-  RemoveService(gUninstallPath);
-
-  STRINGARRAY removeFiles = FilesToRemove(files, protect);
-  for (int i = 0; i < removeFiles.Count(); i++)
-    RemoveFile(gUninstallPath || "\\" || removeFiles.Get(i), &removal);
-  Logit("SETUP::ActualRemove %d of the listed files removed or scheduled\n", removeFiles.Count());
-
-  RemoveProgramGroup(group, LinkNames(groupLinks));
-  STRINGARRAY desktop = LinkNames(desktopLinks);
-  STRING desktopFolder = GetWin32SystemPath(SYSPATH_DESKTOP);
-  for (int i = 0; i < desktop.Count(); i++)
-    DeleteFileA(FILENAME(desktopFolder.c_str(), (desktop.Get(i) || ".LNK").c_str()).c_str());
-
-  if (gUninstallMode.ToInt() != 0) {
-    if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath)) {
-      RemoveTree(CanonicalFolder(gUninstallPath), &removal);
-    } else {
-      removal.treeRefused = true;
-      Logit("SETUP::ActualRemove %s is not removed as a whole\n", gUninstallPath.c_str());
-      WINZOLAN::ErrorMsgBox(nullptr, args->frame->GetText().c_str(),
-                            ReplacedText(Text(IDS_UNINSTALL_REFUSED).c_str(), "$DIR", gUninstallPath).c_str());
-    }
-    RemoveProductData();
-  }
-  // The folders the listed files lay in go once they are empty, the deepest first.
-  STRINGARRAY folders = FoldersDeepestFirst(removeFiles);
-  for (int i = 0; i < folders.Count(); i++)
-    RemoveFolder(gUninstallPath || "\\" || folders.Get(i), &removal);
-  if (OSYS::IsDirectory(gUninstallPath.c_str()) && MayRemoveTree(gUninstallPath))
-    RemoveFolder(CanonicalFolder(gUninstallPath), &removal);
-  if (folderExisted)
-    RemoveEmptyParents(gUninstallPath);
-
-  STRINGARRAY rootClasses = ClassesToRemove(classes);
-  for (int i = 0; i < rootClasses.Count(); i++)
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, rootClasses.Get(i).c_str());
-  RemoveFirewallEntries(ListEntries(firewall));
-  {
-    REGISTRY base(HKEY_LOCAL_MACHINE, kUninstallBase, nullptr, REGMODE_WRITE);
-    if (base.IsOpen())
-      base.DeleteKey(gUninstallKey.c_str(), 0);
-  }
-  OSYS::SetAutostart(gUninstallKey.c_str(), nullptr);
+  bool completed = RemoveInstallation(args, lists, &removal);
   CallSetupHook(4, nullptr);
-  CallNewSetupHook(HOOKEV_REMOVEDONE, 0, (UINT_PTR)args->frame->Hwnd(), (UINT_PTR)args->progress->Hwnd(), 0, 0);
+  CallNewSetupHook(HOOKEV_REMOVEDONE, 0, (UINT_PTR)FrameOf(args), (UINT_PTR)ProgressOf(args), 0, 0);
+  if (removal.restartNeeded)
+    gRestartNeeded = true;
+  args->outcome = !completed ? SETUPEXIT_CANCELLED : removal.treeRefused ? SETUPEXIT_FAILED : SETUPEXIT_SUCCESS;
 
-  for (int i = 0; i <= 2000; i += 100) {
-    args->progress->SetPos(i / 20);
-    OSYS::Sleep(50);
+  // An unattended run has nobody to watch the bar fill.
+  if (gUnattended.Unattended()) {
+    if (args->progress)
+      args->progress->SetPos(100);
+  } else {
+    for (int i = 0; i <= 2000; i += 100) {
+      args->progress->SetPos(i / 20);
+      OSYS::Sleep(50);
+    }
   }
-  Logit("SETUP::ActualRemove done, mode=%s, restart needed=%d\n", gUninstallMode.c_str(),
-        removal.restartNeeded ? 1 : 0);
-  FinishHeader(args, removal);
+  Logit("SETUP::ActualRemove done, mode=%s, restart needed=%d, outcome=%d\n", gUninstallMode.c_str(),
+        removal.restartNeeded ? 1 : 0, args->outcome);
+  if (!gUnattended.Unattended())
+    FinishHeader(args, removal);
   return 0;
 }
 
@@ -473,20 +655,31 @@ int Uninstall(const char* program) {
         gUninstallAppName.c_str(), TestArg("FINAL"));
   if (GlobalFindAtomA(atomName.c_str())) {
     Logit("SETUP::Uninstall an uninstall of %s is running\n", gUninstallAppName.c_str());
-    return 0;
+    return SETUPEXIT_RUNNING;
   }
   if (gUninstallPath.IsEmpty() || gUninstallKey.IsEmpty()) {
     WINZOLAN::ErrorMsgBox(nullptr, "Zolan Uninstall", "Files missing or this software has already been uninstalled!");
-    return 0;
+    return SETUPEXIT_FAILED;
   }
+  bool unattended = gUnattended.Unattended();
   STRING question = ReplacedText(Text(IDS_UNINSTALL_QUESTION).c_str(), "$PROGRAM", gUninstallAppName);
   if (!TestArg("FINAL")) {
-    if (!WINZOLAN::YesNoMsgBox(nullptr, title.c_str(), question.c_str()))
-      return 0;
-    if (StartFromTemp(program))
-      return 0;
+    {
+      // Held while the question is up; the final run takes it over once this one has let go.
+      PRODUCTLOCK lock(gUninstallKey);
+      if (unattended && !lock.Held())
+        return SETUPEXIT_RUNNING;
+      if (!unattended && !WINZOLAN::YesNoMsgBox(nullptr, title.c_str(), question.c_str()))
+        return SETUPEXIT_CANCELLED;
+    }
+    int code = SETUPEXIT_SUCCESS;
+    if (StartFromTemp(program, &code))
+      return code;
     WINZOLAN::InfoMsgBox(nullptr, "Uninst", "Cannot copy to temp directory. Local uninstall.");
   }
+  PRODUCTLOCK lock(gUninstallKey);
+  if (unattended && !lock.Held())
+    return SETUPEXIT_RUNNING;
 
   ATOM atom = GlobalAddAtomA(atomName.c_str());
   STRINGARRAY libraries;
@@ -494,7 +687,11 @@ int Uninstall(const char* program) {
   NEWSETUPHOOKFN builtin = SelectUninstallHook(gUninstallKey.c_str());
   if (builtin)
     fpNewSetupHook = builtin;
-  {
+  int code = SETUPEXIT_SUCCESS;
+  if (unattended) {
+    code = RemoveUnattended(title);
+    ScheduleSelfDeletion(program, libraries);
+  } else {
     SETUPDIALOGBOX frame(title, Text(IDS_UNINSTALL_CANCELQUESTION));
     frame.SetHook(fpNewSetupHook);
     CallNewSetupHook(HOOKEV_UNINSTALLSTART, 0, (UINT_PTR)frame.Hwnd(), 0, 0, (UINT_PTR)gUninstallKey.c_str());
@@ -513,10 +710,12 @@ int Uninstall(const char* program) {
     CallNewSetupHook(HOOKEV_UNINSTALLDONE, 0, 0, 0, 0, 0);
     Logit("SETUP::Uninstall wizard ended, completed=%d\n", done);
     ScheduleSelfDeletion(program, libraries);
+    code = done == 1 ? SETUPEXIT_SUCCESS : SETUPEXIT_CANCELLED;
   }
   if (atom)
     GlobalDeleteAtom(atom);
-  return 0;
+  Logit("SETUP::Uninstall ends with %d\n", code);
+  return code;
 }
 
 }  // namespace SETUP

@@ -140,9 +140,31 @@ TEST(UninstallLists, FeedbackAddressAndSubject) {
 
   EXPECT_STREQ(SETUP::FeedbackSubject(STRING("Zolan Pad"), STRING("1.20")).c_str(), "Zolan Pad V1.20 uninstall");
   EXPECT_STREQ(SETUP::FeedbackSubject(STRING("Zolan Pad"), STRING("")).c_str(), "Zolan Pad V0.00 uninstall");
-  EXPECT_STREQ(SETUP::FinalRunParameters(STRING("Zolan Pad")).c_str(), "-remove \"Zolan Pad\" -final");
   EXPECT_STREQ(SETUP::ReplacedText("Remove $PROGRAM from $dir?", "$DIR", STRING("C:\\P")).c_str(),
                "Remove $PROGRAM from C:\\P?");
+}
+
+// The final run gets the key and how the first one runs; /ALL only reaches an unattended run,
+// where no page asks what to remove.
+TEST(UninstallLists, FinalRunParameters) {
+  struct CASE {
+    int run;
+    bool all;
+    const char* parameters;
+  };
+  const CASE cases[] = {
+      {RUN_INTERACTIVE, false, "-remove \"Zolan Pad\" -final"},
+      {RUN_INTERACTIVE, true, "-remove \"Zolan Pad\" -final"},
+      {RUN_QUIET, false, "-remove \"Zolan Pad\" -final /QUIET"},
+      {RUN_QUIET, true, "-remove \"Zolan Pad\" -final /QUIET /ALL"},
+      {RUN_PASSIVE, true, "-remove \"Zolan Pad\" -final /PASSIVE /ALL"},
+  };
+  for (const CASE& c : cases) {
+    UNATTENDED options;
+    options.Run = c.run;
+    options.All = c.all;
+    EXPECT_STREQ(SETUP::FinalRunParameters(STRING("Zolan Pad"), options).c_str(), c.parameters);
+  }
 }
 
 }  // namespace

@@ -102,6 +102,25 @@ SEEN RunUninstallString(int choice, const std::string& log) {
   return DriveUninstall(job, plan);
 }
 
+// Installs the sample with /QUIET and its defaults; the installation's exit code.
+int InstallSampleQuietly(const std::string& log) {
+  windriver::Process setup;
+  DWORD code = 0;
+  if (!setup.Start("\"" + kDist + "\\setup.exe\" /QUIET /LANG:ENGL /LOGIT:" + log, kDist.c_str())) return -2;
+  return setup.Wait(kWalkTimeout, &code) ? (int)code : -1;
+}
+
+// Runs the entry's QuietUninstallString as a deployment tool does, options after it; its
+// exit code, which the first run hands on from its copy in TEMP.
+int RunQuietUninstallString(const std::string& options) {
+  std::string command = ReadRegText(HKEY_LOCAL_MACHINE, kEntry, "QuietUninstallString");
+  EXPECT_EQ(command, ReadRegText(HKEY_LOCAL_MACHINE, kEntry, "UninstallString") + " /QUIET");
+  windriver::Process uninstall;
+  DWORD code = 0;
+  if (!uninstall.Start(command + options, nullptr)) return -2;
+  return uninstall.Wait(kWalkTimeout, &code) ? (int)code : -1;
+}
+
 const std::string kQuestion = "box Uninstall Zolan Pad|Do you want to remove Zolan Pad from your computer?\n";
 const std::string kPages = "page Your opinion\npage What to remove\n";
 const std::string kLastPage = "page Removing the program\nfinish Finish\n";
@@ -149,6 +168,46 @@ TEST(UninstallSample, BothStagesThroughTheUninstallString) {
   ASSERT_TRUE(RestartWine());
   for (const char* name : kCopies) EXPECT_FALSE(PathExists(TempFolder() + "\\" + name)) << name;
   EXPECT_EQ(PendingDeletions(), std::vector<std::string>{});
+
+  ForgetInstallation();
+  CoUninitialize();
+}
+
+// The quiet removal takes what the interactive one takes for the program files only, and the
+// values the installed-programs list reads go with the entry; the uninstaller's own copies in
+// TEMP wait for the restart without making it a restart the caller must arrange (0, not 3010).
+TEST(UninstallSample, QuietUninstallStringRemovesTheProduct) {
+  CoInitialize(nullptr);
+  SCRATCH scratch("sample-quiet");
+  const std::string dir = InstallFolder(), exe = dir + "\\zolanpad.exe";
+  const std::string programs = EmptyFolder(scratch / "programs"), desktop = EmptyFolder(scratch / "desktop");
+  SHELLFOLDERS folders;
+  folders.Redirect(programs, desktop, EmptyFolder(scratch / "common"));
+  TESTFIREWALL firewall;
+  ForgetInstallation();
+  ASSERT_EQ(InstallSampleQuietly(scratch / "install.log"), 0) << ReadFileBytes(scratch / "install.log");
+  ASSERT_EQ(firewall.Entry(exe), "1|Zolan Pad");
+  ASSERT_TRUE(PathExists(programs + "\\Zolan Pad"));
+  HKEY entry;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kEntry.c_str(), 0, KEY_READ, &entry), ERROR_SUCCESS);
+  for (const char* name : {"InstallLocation", "EstimatedSize", "InstallDate", "NoModify", "NoRepair",
+                           "QuietUninstallString", "HelpLink"})
+    EXPECT_EQ(RegQueryValueExA(entry, name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS) << name;
+  RegCloseKey(entry);
+
+  FINALLOG finalLog(scratch / "final.log");
+  EXPECT_EQ(RunQuietUninstallString(""), 0) << ReadFileBytes(scratch / "final.log");
+  EXPECT_EQ(Listing(dir), "notes/ service.log zolanpad.ini");
+  EXPECT_EQ(ReadFileBytes(dir + "\\service.log"), "/STOP\t" + dir + "\r\n/UNINSTALL\t" + dir + "\r\n");
+  EXPECT_FALSE(PathExists(programs + "\\Zolan Pad"));
+  EXPECT_EQ(FolderFiles(desktop), std::vector<std::string>{});
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".zpd"));
+  EXPECT_EQ(firewall.Entry(exe), "(absent)");
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
+  std::string pending;
+  for (const std::string& path : PendingDeletions()) pending += Lowered(path) + "\n";
+  for (const char* name : kCopies)
+    EXPECT_NE(pending.find(Lowered(TempFolder() + "\\" + name) + "\n"), std::string::npos) << name;
 
   ForgetInstallation();
   CoUninitialize();
@@ -276,6 +335,29 @@ TEST(UninstallSample, EverythingLeavesThePrefixAsItWas) {
   EXPECT_EQ(seen.log, kQuestion + kPages + "box Uninstall Zolan|This removes Zolan Pad with everything in its folder " +
                           InstallFolder() + ", including the files you made with it. Do you want to remove everything?\n" +
                           kLastPage);
+  ASSERT_TRUE(RestartWine());
+  SNAPSHOT after = TakeSnapshot();
+  EXPECT_EQ(Differences(before, after), "");
+  CoUninitialize();
+}
+
+// The same without a window or a question: a quiet installation and the QuietUninstallString
+// with /ALL.
+TEST(UninstallSample, QuietEverythingLeavesThePrefixAsItWas) {
+  CoInitialize(nullptr);
+  SCRATCH scratch("sample-quiet-everything");
+  TESTFIREWALL firewall;
+  ForgetInstallation();
+  ASSERT_TRUE(RestartWine());
+  SNAPSHOT before = TakeSnapshot();
+
+  ASSERT_EQ(InstallSampleQuietly(scratch / "install.log"), 0) << ReadFileBytes(scratch / "install.log");
+  ASSERT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
+  {
+    FINALLOG finalLog(scratch / "final.log");
+    EXPECT_EQ(RunQuietUninstallString(" /ALL"), 0) << ReadFileBytes(scratch / "final.log");
+  }
+  EXPECT_FALSE(PathExists(InstallFolder()));
   ASSERT_TRUE(RestartWine());
   SNAPSHOT after = TakeSnapshot();
   EXPECT_EQ(Differences(before, after), "");

@@ -22,6 +22,7 @@
  *   GroupFolder=<path>   event 9 replaces the program group folder (after recording it)
  *   CopyStartWaitFor=<file>  event 7 (on the copy thread, after recording it) waits until the
  *                        file exists, at most 60 s: the test decides when the copy goes on
+ *   RemoveStartWaitFor=<file>  the same for event 11, on the removal thread
  */
 #include <stdarg.h>
 #include <stdio.h>
@@ -139,10 +140,10 @@ ZSH_EXPORT int ZSH_CALL SetupHook(int code, const char* text) {
   return atoi(answer);
 }
 
-static void WaitForGoFile(void) {
+static void WaitForGoFile(const char* key) {
   char file[MAX_PATH];
   int waited;
-  Setting("CopyStartWaitFor", "", file, sizeof file);
+  Setting(key, "", file, sizeof file);
   for (waited = 0; file[0] && waited < 60000 && GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES; waited += 50)
     Sleep(50);
 }
@@ -175,7 +176,8 @@ ZSH_EXPORT int ZSH_CALL NewSetupHook(int event, int param, UINT_PTR s1, UINT_PTR
   }
   Record("NewSetupHook event=%d param=%d s1=%s s2=%s n=%s obj=%s", event, param, w1, w2, wn, o);
   if (event == HOOKEV_CONFIG) EditConfig(config);
-  if (event == HOOKEV_COPYSTART) WaitForGoFile();
+  if (event == HOOKEV_COPYSTART) WaitForGoFile("CopyStartWaitFor");
+  if (event == HOOKEV_REMOVESTART) WaitForGoFile("RemoveStartWaitFor");
   return 1;
 }
 
