@@ -223,7 +223,10 @@ protected:
   }
   HWND Button(int id) { return windriver::FindControl(Frame(), id, "Button"); }
   bool Enabled(int id) { return IsWindowEnabled(Button(id)) != 0; }
-  bool Press(int id) { return windriver::Click(windriver::WaitControl(Frame(), id, "Button", kTimeout)); }
+  bool Press(int id) {
+    HWND button = windriver::WaitControl(Frame(), id, "Button", kTimeout);
+    return id == SETUPDIALOG_NEXT ? windriver::ClickWhenFree(button) : windriver::Click(button);
+  }
   // Next as a user gives it: the licence must be accepted first (its box 241 sits beside
   // the licence text, the links page's 241 beside the radio buttons). On the shortcuts page
   // the walk chooses no program group: the links are the links suite's, and a group would

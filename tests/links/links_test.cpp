@@ -155,7 +155,8 @@ protected:
   }
   std::string Title() const { return windriver::GetText(frame, SETUPDIALOG_TITLE); }
   bool Press(int button) {
-    return windriver::Click(windriver::WaitControl(frame, button, "Button", kTimeout));
+    HWND control = windriver::WaitControl(frame, button, "Button", kTimeout);
+    return button == SETUPDIALOG_NEXT ? windriver::ClickWhenFree(control) : windriver::Click(control);
   }
   static std::string LibraryText(int id) {
     HMODULE library = LoadLibraryExA(ZOLAN_DIST_DIR "\\setupenglish.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);

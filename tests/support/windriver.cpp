@@ -258,6 +258,17 @@ bool Click(HWND button) {
   // runs out, so a press sent to a thread that is busy for a moment would be lost. A notify
   // message is never dropped; the empty message after it returns once the press was handled
   // or once it opened another modal loop (which takes sent messages), or after the time-out.
+  SendTimed(button, BM_CLICK, 0, 0, nullptr);
+  return true;
+}
+
+bool ClickWhenFree(HWND button) {
+  if (!button || !IsWindow(button)) {
+    return false;
+  }
+  // Wine drops a sent message that its thread has not taken when the sender's time-out
+  // runs out, so a press sent to a thread that is busy for a moment would be lost. A notify
+  // message is never dropped; the empty message after it returns once the press was handled.
   if (!SendNotifyMessageA(button, BM_CLICK, 0, 0)) {
     return false;
   }

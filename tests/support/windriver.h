@@ -90,9 +90,12 @@ bool SetText(HWND root, int id, const char* text, const char* className = nullpt
 std::string BoxText(HWND box);
 
 // Presses a button as a click would (BM_CLICK); the button's owner gets its WM_COMMAND.
-// The press is never lost to a busy thread; the call returns once it was handled, once it
-// opened another modal window (which the driver then answers), or after a short time-out.
+// Returns once the press was handled or after a short time-out (a press that opens another
+// modal window does not return before that window closes, so the driver does not wait).
 bool Click(HWND button);
+// The same press for a wizard's Next or Back, whose thread may be busy between two pages: it
+// waits in the thread's queue instead of being dropped when the time-out runs out.
+bool ClickWhenFree(HWND button);
 // The button (class "Button") with this id below root.
 bool Click(HWND root, int id);
 // Closes a window as its close box would (WM_CLOSE, posted).

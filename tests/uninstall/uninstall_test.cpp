@@ -379,15 +379,21 @@ TEST(UninstallStart, LocalUninstallWithoutTempOrLibraries) {
     PRODUCT product("UninstLocal", dir, {{"UninstallFiles", "a.exe"}});
     DeleteFileA(tempCopy.c_str());
 
-    JOB job;
-    ASSERT_TRUE(job.Start(Quoted(dir + "\\setup.exe") + " -remove " + Quoted(product.key) + " /LOGIT:" +
-                              (scratch / "run.log"),
-                          dir.c_str(), c.dropTemp ? "TEMP=" : nullptr));
-    SEEN seen = DriveUninstall(job, PLAN());
+    const std::string firstBox = "box Uninstall Test App|Do you want to remove Test App from your computer?\n";
+    SEEN seen;
+    // Under Xvfb, Wine's X driver now and then ends the program with an X error (BadWindow on
+    // X_UnmapWindow) as it opens the second of two boxes in a row; nothing has been removed
+    // then, so the case runs once more.
+    for (int attempt = 0; attempt < 2; attempt++) {
+      JOB job;
+      ASSERT_TRUE(job.Start(Quoted(dir + "\\setup.exe") + " -remove " + Quoted(product.key) + " /LOGIT:" +
+                                (scratch / "run.log"),
+                            dir.c_str(), c.dropTemp ? "TEMP=" : nullptr));
+      seen = DriveUninstall(job, PLAN());
+      if (!(seen.ended && seen.log == firstBox && product.EntryExists() && scratch.Exists("Test App\\a.exe"))) break;
+    }
     EXPECT_TRUE(seen.ended) << seen.log;
-    EXPECT_EQ(seen.log, std::string("box Uninstall Test App|Do you want to remove Test App from your computer?\n"
-                                    "box Uninst|Cannot copy to temp directory. Local uninstall.\n") +
-                            kPages + kLastPage);
+    EXPECT_EQ(seen.log, firstBox + "box Uninst|Cannot copy to temp directory. Local uninstall.\n" + kPages + kLastPage);
     EXPECT_FALSE(PathExists(tempCopy));
     EXPECT_FALSE(scratch.Exists("Test App\\a.exe"));
     EXPECT_TRUE(scratch.Exists("Test App\\setup.exe"));
