@@ -13,7 +13,6 @@
 # whether each installation left exactly the payload's bytes; then the time from the start of
 # setup.exe to its first wizard page in an interactive run (ours only).
 #
-# While setup.exe has no /QUIET, ours shows "n/a" and the peers are measured all the same.
 # Environment: ZOLAN_BENCH_RUNS (default 3), ZOLAN_BENCH_PAGE_RUNS (default 7).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,17 +67,8 @@ EOF
 say "Packing ours..."
 t=$(now)
 rm -rf "$ours_dist"
-if [ -x "$root/scripts/mkdist" ]; then
-  "$root/scripts/mkdist" build --product "$payload" --config "$work/setup.cfg" --out "$ours_dist" \
-    --program "$dir/dist" >>"$log" 2>&1
-else
-  # Before the distribution builder: the same folder by hand, the archive by the fixture writer.
-  mkdir -p "$ours_dist"
-  cp "$dir/dist/setup.exe" "$dir/dist"/setup*.dll "$work/setup.cfg" "$ours_dist/"
-  members=()
-  while read -r _ _ rel; do members+=("$rel=$payload/$rel"); done <"$work/payload.sha"
-  python3 "$root/tools/zipfixtures/makefil.py" "$ours_dist/setup.fil" "${members[@]}"
-fi
+"$root/scripts/mkdist" build --product "$payload" --config "$work/setup.cfg" --out "$ours_dist" \
+  --program "$dir/dist" >>"$log" 2>&1
 pack_ours=$(since "$t")
 size_ours=$(du -cb "$ours_dist/setup.exe" "$ours_dist/setup.fil" "$ours_dist"/setup*.dll | tail -1 | cut -f1)
 
@@ -151,20 +141,15 @@ remaining() {
   if [ -d "$1" ]; then find "$1" -type f | wc -l; else echo 0; fi
 }
 
-quiet=0
-if grep -qaP '\x00QUIET\x00' "$ours_dist/setup.exe"; then quiet=1; fi
-
 wine_session_start "$dir" bench-wineprefix
 warm=$WINEPREFIX
 say "Warming up the prefix (one untimed installation and removal of each)..."
 # Ours is removed unattended only when the uninstall entry names a quiet command and that
 # command ends by itself (an uninstaller that still asks would wait for ever).
 quiet_remove=0
-if [ $quiet = 1 ]; then
-  timed "$(winpath "$ours_dist/setup.exe") /QUIET /GROUP:NONE /DESKTOP:0" >/dev/null
-  remove=$(reg_value "$ours_key" QuietUninstallString)
-  if [ -n "$remove" ] && [ "$(timed "$remove" 30)" != fail ]; then quiet_remove=1; fi
-fi
+timed "$(winpath "$ours_dist/setup.exe") /QUIET /GROUP:NONE /DESKTOP:0" >/dev/null
+remove=$(reg_value "$ours_key" QuietUninstallString)
+if [ -n "$remove" ] && [ "$(timed "$remove" 30)" != fail ]; then quiet_remove=1; fi
 timed "$(winpath "$work/nsis/bench-nsis.exe") /S" >/dev/null
 timed "\"C:\\Program Files\\Bench NSIS\\uninstall.exe\" /S" >/dev/null
 timed "msiexec /i $(winpath "$work/msi/bench.msi") /qn" >/dev/null
@@ -218,8 +203,7 @@ measure() {
   left[$kind]+="$(remaining "$folder") "
 }
 
-kinds=(nsis msi)
-[ $quiet = 1 ] && kinds=(ours nsis msi)
+kinds=(ours nsis msi)
 for ((r = 1; r <= runs; r++)); do
   # Interleaved, so that a slower phase of the machine falls on every kind alike.
   for kind in "${kinds[@]}"; do
@@ -267,7 +251,6 @@ else
   echo "First wizard page (ours, interactive): $(seconds "$page_ready") s ready," \
        "$(seconds "$page_visible") s visible (median of $page_runs starts)"
 fi
-[ $quiet = 1 ] || echo "(ours: this setup.exe has no /QUIET yet)"
-[ $quiet = 0 ] || [ $quiet_remove = 1 ] || echo "(ours: the uninstall entry's quiet removal does not run unattended yet)"
+[ $quiet_remove = 1 ] || echo "(ours: the uninstall entry's quiet removal did not end by itself in the warm-up)"
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), $(wine --version)"
 echo "Details: $log"
