@@ -32,27 +32,6 @@ int Prepare() {
   return passed ? SETUPEXIT_SUCCESS : SETUPEXIT_FAILED;
 }
 
-// One installation of a product at a time: a named mutex per uninstall key, held for the
-// whole run. An unattended run that finds it held ends with SETUPEXIT_RUNNING; an interactive
-// one goes on as it always did, but holds it too when it can, so that unattended runs wait
-// for the user's.
-class PRODUCTLOCK {
-public:
-  explicit PRODUCTLOCK(const STRING& iniKey) : mutex(0, ProductMutexName(iniKey).c_str()), held(mutex.Obtain(0) != 0) {
-    Logit("SETUP::Install product lock %s, held=%d\n", ProductMutexName(iniKey).c_str(), held ? 1 : 0);
-  }
-  ~PRODUCTLOCK() {
-    if (held) mutex.Release();
-  }
-  PRODUCTLOCK(const PRODUCTLOCK&) = delete;
-  PRODUCTLOCK& operator=(const PRODUCTLOCK&) = delete;
-  bool Held() const { return held; }
-
-private:
-  MUTEXSEM mutex;
-  bool held;
-};
-
 // The built-in hook stands in for the dummy only: a hook library keeps it out, including
 // one that exports no NewSetupHook at all.
 void SelectHook() {
@@ -162,7 +141,7 @@ int Install() {
   int code = Prepare();
   if (code != SETUPEXIT_SUCCESS)
     return code;
-  PRODUCTLOCK lock(ConfigValue("IniKey"));
+  PRODUCTLOCK lock(ConfigValue("IniKey"), "SETUP::Install");
   if (!lock.Held() && gUnattended.Unattended()) {
     Logit("SETUP::Install another installation of this product is running\n");
     return SETUPEXIT_RUNNING;

@@ -76,6 +76,15 @@ STRING ProductMutexName(const STRING& iniKey) {
   return name;
 }
 
+PRODUCTLOCK::PRODUCTLOCK(const STRING& key, const char* who)
+    : mutex(0, ProductMutexName(key).c_str()), held(mutex.Obtain(0) != 0) {
+  Logit("%s product lock %s, held=%d\n", who, ProductMutexName(key).c_str(), held ? 1 : 0);
+}
+
+PRODUCTLOCK::~PRODUCTLOCK() {
+  if (held) mutex.Release();
+}
+
 int RunExitCode(const UNATTENDED& options, int code, bool restartNeeded) {
   if (!options.Unattended())
     return 0;

@@ -23,6 +23,7 @@
 #include <atomic>
 
 #include "foundation/strings.h"
+#include "platform/semaphores.h"
 
 // Exit codes of unattended runs (interactive runs end with 0 whatever happened).
 #define SETUPEXIT_SUCCESS      0     // done
@@ -74,6 +75,23 @@ int UnattendedInstallMode(const UNATTENDED& options, int derived);
 // The name of the mutex that one installation or removal of a product holds ("\\" is not
 // allowed in a mutex name and becomes "_").
 STRING ProductMutexName(const STRING& iniKey);
+
+// One installation or removal of a product at a time: the named mutex of the product's key,
+// held for the whole run. An unattended run that finds it held ends with SETUPEXIT_RUNNING;
+// an interactive one goes on as it always did, but holds it too when it can, so that
+// unattended runs wait for the user's. "who" names the job in the log.
+class PRODUCTLOCK {
+public:
+  PRODUCTLOCK(const STRING& key, const char* who);
+  ~PRODUCTLOCK();
+  PRODUCTLOCK(const PRODUCTLOCK&) = delete;
+  PRODUCTLOCK& operator=(const PRODUCTLOCK&) = delete;
+  bool Held() const { return held; }
+
+private:
+  MUTEXSEM mutex;
+  bool held;
+};
 
 // The closing exit code of a run: interactive runs always end with 0; otherwise code, which
 // SETUPEXIT_SUCCESS becomes SETUPEXIT_RESTART when a file waits for the next restart.

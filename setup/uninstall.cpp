@@ -73,26 +73,6 @@ bool Cancelled(const REMOVEARGS* args) { return args->cancel && *args->cancel; }
 HWND FrameOf(const REMOVEARGS* args) { return args->frame ? args->frame->Hwnd() : nullptr; }
 HWND ProgressOf(const REMOVEARGS* args) { return args->progress ? args->progress->Hwnd() : nullptr; }
 
-// One installation or removal of a product at a time: the installation's mutex, held for the
-// removal. An unattended removal that finds it held ends with SETUPEXIT_RUNNING; an
-// interactive one goes on as it always did, holding it when it can.
-class PRODUCTLOCK {
-public:
-  explicit PRODUCTLOCK(const STRING& key) : mutex(0, ProductMutexName(key).c_str()), held(mutex.Obtain(0) != 0) {
-    Logit("SETUP::Uninstall product lock %s, held=%d\n", ProductMutexName(key).c_str(), held ? 1 : 0);
-  }
-  ~PRODUCTLOCK() {
-    if (held) mutex.Release();
-  }
-  PRODUCTLOCK(const PRODUCTLOCK&) = delete;
-  PRODUCTLOCK& operator=(const PRODUCTLOCK&) = delete;
-  bool Held() const { return held; }
-
-private:
-  MUTEXSEM mutex;
-  bool held;
-};
-
 // The files of the installation folder the first run was started from: this program's name
 // and the libraries it copied.
 STRINGARRAY FirstRunFiles() {
@@ -666,7 +646,7 @@ int Uninstall(const char* program) {
   if (!TestArg("FINAL")) {
     {
       // Held while the question is up; the final run takes it over once this one has let go.
-      PRODUCTLOCK lock(gUninstallKey);
+      PRODUCTLOCK lock(gUninstallKey, "SETUP::Uninstall");
       if (unattended && !lock.Held())
         return SETUPEXIT_RUNNING;
       if (!unattended && !WINZOLAN::YesNoMsgBox(nullptr, title.c_str(), question.c_str()))
@@ -677,7 +657,7 @@ int Uninstall(const char* program) {
       return code;
     WINZOLAN::InfoMsgBox(nullptr, "Uninst", "Cannot copy to temp directory. Local uninstall.");
   }
-  PRODUCTLOCK lock(gUninstallKey);
+  PRODUCTLOCK lock(gUninstallKey, "SETUP::Uninstall");
   if (unattended && !lock.Held())
     return SETUPEXIT_RUNNING;
 
