@@ -390,7 +390,9 @@ TEST(UninstallStart, LocalUninstallWithoutTempOrLibraries) {
                                 (scratch / "run.log"),
                             dir.c_str(), c.dropTemp ? "TEMP=" : nullptr));
       seen = DriveUninstall(job, PLAN());
-      if (!(seen.ended && seen.log == firstBox && product.EntryExists() && scratch.Exists("Test App\\a.exe"))) break;
+      if (!(seen.ended && seen.log.rfind(firstBox, 0) == 0 && seen.log.find("page ") == std::string::npos &&
+            product.EntryExists() && scratch.Exists("Test App\\a.exe")))
+        break;
     }
     EXPECT_TRUE(seen.ended) << seen.log;
     EXPECT_EQ(seen.log, firstBox + "box Uninst|Cannot copy to temp directory. Local uninstall.\n" + kPages + kLastPage);

@@ -124,6 +124,8 @@ SEEN DriveUninstall(JOB& job, const PLAN& plan, DWORD timeoutMs) {
   bool pageDone = false;
   int mailState = 0;  // 0 nothing yet, 1 Send pressed on the page, 2 Send pressed in the dialog, 3 done
   std::vector<std::string> answerNo = plan.answerNo;
+  HWND youngBox = nullptr;
+  DWORD boxSeen = 0;
   for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(50)) {
     std::vector<DWORD> ids = job.ProcessIds();
     if (ids.empty()) {
@@ -140,6 +142,13 @@ SEEN DriveUninstall(JOB& job, const PLAN& plan, DWORD timeoutMs) {
         box = window;
     }
     if (box) {
+      // A box is answered once it has stood for a moment: one read while Wine still builds it
+      // has no text yet.
+      if (box != youngBox) {
+        youngBox = box, boxSeen = GetTickCount();
+        continue;
+      }
+      if (GetTickCount() - boxSeen < 200) continue;
       Answer(box, &answerNo, &seen);
       // A page may run again after a box (a question answered No).
       pageDone = false;
