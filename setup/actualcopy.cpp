@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "foundation/zolan.h"
 #include "platform/osys.h"
 #include "platform/registry.h"
@@ -44,12 +46,8 @@ STRING Backslashed(const char* name) {
 void RemoveEmptyFolders(const STRING& file, const STRING& top) {
   STRING folder = file;
   for (;;) {
-    int cut = -1;
-    for (int c = folder.Length() - 1; c >= 0; c--)
-      if (folder.c_str()[c] == '\\') {
-        cut = c;
-        break;
-      }
+    const char* last = folder.NotNull() ? strrchr(folder.c_str(), '\\') : nullptr;
+    int cut = last ? (int)(last - folder.c_str()) : -1;
     if (cut <= 0)
       return;
     folder.SetLength(cut);

@@ -112,12 +112,8 @@ STRINGARRAY FoldersDeepestFirst(const STRINGARRAY& files) {
     STRING folder = files.Get(i);
     folder.Replace("/", "\\", 1);
     for (;;) {
-      int cut = -1;
-      for (int c = folder.Length() - 1; c >= 0; c--)
-        if (folder.c_str()[c] == '\\') {
-          cut = c;
-          break;
-        }
+      const char* last = folder.NotNull() ? strrchr(folder.c_str(), '\\') : nullptr;
+      int cut = last ? (int)(last - folder.c_str()) : -1;
       if (cut <= 0)
         break;
       folder = folder.Left(cut);
