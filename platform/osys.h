@@ -58,9 +58,10 @@ namespace OSYS {
 
 // --- Threads ---
 typedef unsigned(__stdcall* THREADPROC)(void* argument);
-// Starts function(argument) on a new thread with a 32 KB stack, through the C runtime so the
-// runtime is ready for the thread; the thread handle, null on failure.
-HANDLE CreateThread(THREADPROC function, void* argument);
+// Starts function(argument) on a new thread with a stack of stackSize bytes (32 KB unless
+// said), through the C runtime so the runtime is ready for the thread; the thread handle,
+// null on failure.
+HANDLE CreateThread(THREADPROC function, void* argument, unsigned stackSize = 32768);
 // Waits for the thread's end, timeout in ms (0: without limit). On success closes the handle
 // and returns 1; otherwise returns 0 and the handle stays open.
 int WaitThread(HANDLE thread, DWORD timeout = 0);

@@ -3,14 +3,11 @@
 #include "foundation/zolan.h"
 #include "platform/osys.h"
 
-#define THREAD_STACKSIZE 32768
-
 namespace OSYS {
 
-HANDLE CreateThread(THREADPROC function, void* argument) {
+HANDLE CreateThread(THREADPROC function, void* argument, unsigned stackSize) {
   unsigned tid = 0;
-  HANDLE thread =
-      (HANDLE)_beginthreadex(nullptr, THREAD_STACKSIZE, function, argument, 0, &tid);
+  HANDLE thread = (HANDLE)_beginthreadex(nullptr, stackSize, function, argument, 0, &tid);
   Logit("OSYS::CreateThread returned hthread= %08x, tid= %04x\n", (unsigned)(UINT_PTR)thread,
         tid);
   return thread;

@@ -4,7 +4,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/zolan.h"
 #include "platform/osys.h"
@@ -18,7 +21,9 @@
 #include "setup/uninstalllists.h"
 #include "setup/upgradelists.h"
 #include "ui/winmisc.h"
+#include "unzip/unziplanes.h"
 #include "unzip/unzipper.h"
+#include "unzip/unzipschedule.h"
 
 namespace SETUP {
 
@@ -111,6 +116,164 @@ STRING ServiceProgram() {
 
 int RunService(const STRING& program, const char* parameter) {
   return WINZOLAN::StartProgramExitCode(program.c_str(), parameter, gInstallDir.c_str(), kServiceTitle);
+}
+
+// The members of one archive in their order, with their sizes, and whether deciding about
+// them may ask the user.
+struct MEMBERLIST {
+  std::vector<std::string> Names;
+  std::vector<unsigned long> Sizes;
+  std::vector<bool> MayAsk;
+};
+
+MEMBERLIST ListMembers(UNZIPPER& zip) {
+  MEMBERLIST list;
+  char member[UNZIPTABLE_NAMESIZE];
+  for (unsigned long size = zip.GetFirstFile(member); member[0]; size = zip.GetNextFile(member)) {
+    list.Names.push_back(member);
+    list.Sizes.push_back(size);
+    list.MayAsk.push_back(zip.MayAsk(member));
+  }
+  return list;
+}
+
+// One archive into the folder. Inflating is most of an installation's time, so members are
+// written on as many lanes as the process has processors, while this thread keeps what the
+// user and the uninstaller see as extracting one after the other gives: the decisions and
+// their questions, the failure handling, the progress and the list of files, all in the
+// archive's order (UNZIPSCHEDULE says which member may start).
+class ARCHIVEPASS {
+public:
+  ARCHIVEPASS(UNZIPPER& zip, const char* archive, const STRING& folder, PROGRESSBAR* progress, STRING& files,
+              const std::atomic<bool>* cancel)
+      : Zip(zip), Archive(archive), Folder(folder), Progress(progress), Files(files), Cancel(cancel),
+        Members(ListMembers(zip)), Total(zip.GetTotalSize()),
+        Lanes(zip, folder.c_str(), std::min(UNZIPLANES::Available(), std::max<int>(1, Members.Names.size()))),
+        Schedule(Members.Names, Members.MayAsk, Lanes.Lanes()) {}
+  ARCHIVEPASS(const ARCHIVEPASS&) = delete;
+  ARCHIVEPASS& operator=(const ARCHIVEPASS&) = delete;
+
+  // False when the user declined to retry a member or the pass was cancelled; the members
+  // written so far stay.
+  bool Run();
+
+private:
+  bool Cancelled() const { return Cancel && *Cancel; }
+  void StartMembers();
+  bool Retire(int member);
+  void ShowProgress();
+  bool Abandon();
+
+  UNZIPPER& Zip;              // not owned
+  const char* Archive;        // not owned
+  const STRING& Folder;       // not owned
+  PROGRESSBAR* Progress;      // not owned, may be null
+  STRING& Files;              // not owned
+  const std::atomic<bool>* Cancel;
+  MEMBERLIST Members;
+  unsigned long long Total;
+  unsigned long long Done = 0;  // the sizes of the members retired so far
+  int Shown = -1;
+  DWORD ShownAt = 0;
+  bool Stopped = false;
+  UNZIPLANES Lanes;
+  UNZIPSCHEDULE Schedule;
+};
+
+bool ARCHIVEPASS::Run() {
+  Logit("SETUP::ActualCopy %s: %d members on %d lanes\n", Archive, Schedule.Count(), Lanes.Lanes());
+  for (;;) {
+    StartMembers();
+    if (Stopped) return Abandon();
+    for (int member; (member = Schedule.Retirable()) >= 0;) {
+      if (!Retire(member)) return Abandon();
+      Schedule.Retired(member);
+      StartMembers();
+      if (Stopped) return Abandon();
+    }
+    if (Schedule.Complete()) return true;
+    bool ok = false;
+    int finished = Lanes.Wait(&ok);
+    // Nothing in flight and nothing to retire cannot happen while members are left.
+    ASSERT(finished >= 0, Archive);
+    if (finished < 0) return Abandon();
+    Schedule.Finished(finished, ok);
+  }
+}
+
+// Decides about each member that may start, in order, and hands it to a lane; a set cancel
+// flag stops before the next one.
+void ARCHIVEPASS::StartMembers() {
+  for (int member; !Stopped && (member = Schedule.Next()) >= 0;) {
+    const char* name = Members.Names[member].c_str();
+    if (Cancelled()) {
+      Logit("SETUP::ActualCopy %s: cancelled before %s\n", Archive, name);
+      Stopped = true;
+      Schedule.Stop();
+      return;
+    }
+    Schedule.Started(member);
+    switch (Zip.Decide(name, Folder.c_str())) {
+      case UNZIPPER::REFUSED: Schedule.Finished(member, false); break;
+      case UNZIPPER::LEFT_ALONE: Schedule.Finished(member, true); break;
+      case UNZIPPER::EXTRACT: Lanes.Start(member, name); break;
+    }
+  }
+}
+
+// A member that could not be written is offered again until it extracts or the user
+// declines (false); then the progress and the list of files take it.
+bool ARCHIVEPASS::Retire(int member) {
+  const char* name = Members.Names[member].c_str();
+  if (!Schedule.Succeeded(member)) {
+    do {
+      Logit("SETUP::ActualCopy %s: %s cannot be extracted\n", Archive, name);
+      if (gUnattended.Unattended() && ReplaceAtRestart(Zip, name, Folder))
+        break;
+      if (!AskRetry(name))
+        return false;
+    } while (Zip.ExtractFile(name, Folder.c_str()) != 1);
+  }
+  Done += Members.Sizes[member];
+  ShowProgress();
+  if (IsDummyMember(name)) {
+    STRING path = Folder || "\\" || name;
+    DeleteFileA(path.c_str());
+  } else {
+    AppendListEntry(Files, name);
+  }
+  return true;
+}
+
+// Each position costs a repaint on the page's thread: the bar moves when the percentage
+// changes, at most every kProgressInterval ms (and always to its end), which the eye cannot
+// tell from every member. The position goes as a notification: the copy never waits for the
+// page's thread to take it, and it stays in order with the messages sent later (the final
+// 100), which a posted one would not.
+void ARCHIVEPASS::ShowProgress() {
+  int percent = ProgressPercent(Done, Total);
+  DWORD now = GetTickCount();
+  if (Progress && percent != Shown && (percent == 100 || Shown < 0 || now - ShownAt >= kProgressInterval)) {
+    SendNotifyMessageA(Progress->Hwnd(), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    Shown = percent;
+    ShownAt = now;
+  }
+}
+
+// The pass ends early: the members in flight are written to the end; those written and not
+// yet retired are neither listed nor counted, but a dummy among them goes as always.
+bool ARCHIVEPASS::Abandon() {
+  Schedule.Stop();
+  bool ok = false;
+  for (int finished; (finished = Lanes.Wait(&ok)) >= 0;)
+    Schedule.Finished(finished, ok);
+  for (int member; (member = Schedule.Retirable()) >= 0; Schedule.Retired(member)) {
+    if (Schedule.Succeeded(member) && IsDummyMember(Members.Names[member].c_str())) {
+      STRING path = Folder || "\\" || Members.Names[member].c_str();
+      DeleteFileA(path.c_str());
+    }
+  }
+  return false;
 }
 
 // One pass of the copy thread; the lists it builds become the uninstall entry.
@@ -360,45 +523,9 @@ bool ExtractArchive(const char* archive, const STRING& askOverwrite, const STRIN
                     const STRING& folder, PROGRESSBAR* progress, STRING& files,
                     const std::atomic<bool>* cancel) {
   UNZIPPER zip(archive, askOverwrite, protectedFiles);
-  unsigned long long total = zip.GetTotalSize();
-  ASSERT(total>0, archive);
-  char member[UNZIPTABLE_NAMESIZE];
-  unsigned long long done = zip.GetFirstFile(member);
-  int shown = -1;
-  DWORD shownAt = 0;
-  while (member[0]) {
-    if (cancel && *cancel) {
-      Logit("SETUP::ActualCopy %s: cancelled before %s\n", archive, member);
-      return false;
-    }
-    while (zip.ExtractFile(member, folder.c_str()) != 1) {
-      Logit("SETUP::ActualCopy %s: %s cannot be extracted\n", archive, member);
-      if (gUnattended.Unattended() && ReplaceAtRestart(zip, member, folder))
-        break;
-      if (!AskRetry(member))
-        return false;
-    }
-    // Each position costs a repaint on the page's thread: the bar moves when the percentage
-    // changes, at most every kProgressInterval ms (and always to its end), which the eye
-    // cannot tell from every member. The position goes as a notification: the copy never
-    // waits for the page's thread to take it, and it stays in order with the messages sent
-    // later (the final 100), which a posted one would not.
-    int percent = ProgressPercent(done, total);
-    DWORD now = GetTickCount();
-    if (progress && percent != shown && (percent == 100 || shown < 0 || now - shownAt >= kProgressInterval)) {
-      SendNotifyMessageA(progress->Hwnd(), PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-      shown = percent;
-      shownAt = now;
-    }
-    if (IsDummyMember(member)) {
-      STRING path = folder || "\\" || member;
-      DeleteFileA(path.c_str());
-    } else {
-      AppendListEntry(files, member);
-    }
-    done += zip.GetNextFile(member);
-  }
-  return true;
+  ASSERT(zip.GetTotalSize()>0, archive);
+  ARCHIVEPASS pass(zip, archive, folder, progress, files, cancel);
+  return pass.Run();
 }
 
 unsigned __stdcall ActualCopy(void* argument) {

@@ -167,10 +167,16 @@ bool UNZIPPER::Declined(const char* member, const STRING& target) const {
   return declined;
 }
 
-int UNZIPPER::ExtractFile(const char* member, const char* folder) {
+bool UNZIPPER::MayAsk(const char* member) const {
+  return AnyEntry(AskOverwrite, [&](const std::string& first, const std::string&) {
+    return _stricmp(first.c_str(), member) == 0;
+  });
+}
+
+UNZIPPER::DECISION UNZIPPER::Decide(const char* member, const char* folder) {
   if (NamesDevice(member)) {
     Logit("UNZIPPER::ExtractFile member=%s, folder=%s, names a device; refused\n", member, folder);
-    return 0;
+    return REFUSED;
   }
   size_t length = strlen(folder);
   bool separator = length > 0 && (folder[length - 1] == '\\' || folder[length - 1] == '/');
@@ -180,23 +186,37 @@ int UNZIPPER::ExtractFile(const char* member, const char* folder) {
   if (Host.Kind(folder) == ZIPPATH_MISSING) MakeParents(folder);
   if (Protected(member, target) || Declined(member, target)) {
     Logit("UNZIPPER::ExtractFile member=%s, folder=%s, left alone\n", member, folder);
-    return 1;
+    return LEFT_ALONE;
   }
-  int rc = Run(member, folder);
+  return EXTRACT;
+}
+
+int UNZIPPER::ExtractFile(const char* member, const char* folder) {
+  switch (Decide(member, folder)) {
+    case REFUSED: return 0;
+    case LEFT_ALONE: return 1;
+    case EXTRACT: break;
+  }
+  return Extract(Host, member, folder);
+}
+
+int UNZIPPER::Extract(WIN32ZIPHOST& host, const char* member, const char* folder) const {
+  int rc = Run(host, member, folder);
   // A failure that rested on what the host remembers of earlier runs (a folder removed
   // since, an archive on a dropped network drive) is repeated without it, so that the
   // result is the one a first run gives. Any other failure stands as it is.
-  if (Host.TakeStaleFailure() && rc != 0 && Host.Forget()) {
+  if (host.TakeStaleFailure() && rc != 0 && host.Forget()) {
     Logit("UNZIPPER::ExtractFile member=%s, rc=%d, repeated afresh\n", member, rc);
-    if (Host.Kind(folder) == ZIPPATH_MISSING) MakeParents(folder);
-    rc = Run(member, folder);
+    if (host.Kind(folder) == ZIPPATH_MISSING) MakeParents(folder);
+    rc = Run(host, member, folder);
   }
   Logit("UNZIPPER::ExtractFile member=%s, folder=%s, rc=%d\n", member, folder, rc);
   return rc == 0 ? 1 : 0;
 }
 
-int UNZIPPER::Run(const char* member, const char* folder) {
+// An extraction vector never writes the table (only a listing does).
+int UNZIPPER::Run(WIN32ZIPHOST& host, const char* member, const char* folder) const {
   std::string pattern = Literal(member);
   const char* argv[] = {"unzip", "-qq", ArchivePath.NotNull() ? ArchivePath.c_str() : "", pattern.c_str(), "-d", folder};
-  return unzip_run(Host, gUnzipTable, 6, argv);
+  return unzip_run(host, gUnzipTable, 6, argv);
 }

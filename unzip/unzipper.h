@@ -3,7 +3,8 @@
 // files and ask-overwrite lists whether an existing file may be replaced.
 //
 // The table (gUnzipTable) and the extractor's settings are process-wide and unlocked: one
-// UNZIPPER and one extraction at a time. An object lives on its caller's stack and is never
+// UNZIPPER at a time, and while its members are extracted on several threads (Extract),
+// nobody lists another archive. An object lives on its caller's stack and is never
 // copied. While it lives, its archive stays open: others may read and rewrite the file but
 // not delete or rename it.
 #ifndef ZOLAN_UNZIPPER_H
@@ -40,12 +41,26 @@ public:
   unsigned long GetFirstFile(char* name);
   unsigned long GetNextFile(char* name);
   // 1 when the member was extracted below folder, or left alone by decision; 0 when the
-  // extraction failed.
+  // extraction failed. Decide, then Extract through the object's own host.
   int ExtractFile(const char* member, const char* folder);
+
+  // What becomes of a member before anything is written: refused (a device name: a
+  // failure), left alone (a protected file, or the user declined to replace it) or to be
+  // extracted. Makes the folder when it is missing; may ask the replace question.
+  enum DECISION { REFUSED, LEFT_ALONE, EXTRACT };
+  DECISION Decide(const char* member, const char* folder);
+  // True when Decide may ask about the member (it is on the ask-overwrite list).
+  bool MayAsk(const char* member) const;
+  // Writes the member below folder through host; 1 when extracted, 0 when it failed. Asks
+  // nothing and only reads the object and the entry table, so that several threads may
+  // extract at once, each through a host of its own.
+  int Extract(WIN32ZIPHOST& host, const char* member, const char* folder) const;
+  // The same through the object's own host, on the thread that made it.
+  int Extract(const char* member, const char* folder) { return Extract(Host, member, folder); }
 
 private:
   unsigned long CopySlot(char* name);
-  int Run(const char* member, const char* folder);
+  int Run(WIN32ZIPHOST& host, const char* member, const char* folder) const;
   bool Protected(const char* member, const STRING& target) const;
   bool Declined(const char* member, const STRING& target) const;
 

@@ -51,6 +51,8 @@ public:
                           void* context) = 0;
   virtual std::unique_ptr<ZIPREADER> OpenArchive(const char* path) = 0;
 
+  // True when path is a folder afterwards: made now, or made by someone else since the
+  // caller found it missing.
   virtual bool MakeFolder(const char* path) = 0;
   // Opens the file for writing, truncated, first giving an existing file write permission
   // when it lacks it; null when it cannot be opened. attributes (MS-DOS bits) are the ones

@@ -278,13 +278,21 @@ std::unique_ptr<ZIPREADER> WIN32ZIPHOST::OpenArchive(const char* path) {
   return std::unique_ptr<ZIPREADER>(new SHAREDZIPREADER(archive));
 }
 
+// A folder that appeared since the caller found it missing (another thread extracting into
+// the same tree made it) is as good as one made here.
 bool WIN32ZIPHOST::MakeFolder(const char* path) {
-  if (CreateDirectoryA(path, nullptr)) {
+  bool made = CreateDirectoryA(path, nullptr) != 0;
+  DWORD error = made ? 0 : GetLastError();
+  if (!made && error == ERROR_ALREADY_EXISTS) {
+    DWORD attributes = GetFileAttributesA(path);
+    made = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  if (made) {
     std::string fullPath = FullPath(path);
     if (!fullPath.empty()) Folders.insert(fullPath);
     return true;
   }
-  Logit("WIN32ZIPHOST::MakeFolder CreateDirectoryA %s, error=%lu\n", path, GetLastError());
+  Logit("WIN32ZIPHOST::MakeFolder CreateDirectoryA %s, error=%lu\n", path, error);
   NoteFailureIn(path);
   return false;
 }

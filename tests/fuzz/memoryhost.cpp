@@ -134,7 +134,7 @@ bool MEMORYHOST::ParentExists(const char* path) {
 
 bool MEMORYHOST::MakeFolder(const char* path) {
   if (Folded(path) == Folded(Destination.c_str())) return true;
-  if (!Inside(path) || !ParentExists(path) || Kind(path) != ZIPPATH_MISSING) return false;
+  if (!Inside(path) || !ParentExists(path) || Kind(path) == ZIPPATH_FILE) return false;
   Paths[Folded(path)] = ZIPPATH_FOLDER;
   return true;
 }

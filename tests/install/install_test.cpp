@@ -7,6 +7,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -553,15 +555,157 @@ TEST_F(Install, DeclinedRetryAbortsBeforeAnythingIsRegistered) {
   EXPECT_FALSE(Enabled(SETUPDIALOG_NEXT));
   EXPECT_NE(CancelWizard().find("not complete"), std::string::npos);
   EXPECT_EQ(Finish(), 0);
-  // The members before the failed one stay; nothing after the extraction happened.
+  // The members before the failed one stay (one after it may have been written alongside
+  // it); nothing after the extraction happened.
   EXPECT_EQ(Installed("bin\\prog.exe"), kProgram);
-  EXPECT_FALSE(PathExists(target + "\\readme.txt"));
   EXPECT_FALSE(PathExists(target + "\\license.txt"));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".zit"));
   EXPECT_EQ(HookCalls().find("SetupHook code=8"), std::string::npos);
   EXPECT_EQ(HookCalls().find("event=8 "), std::string::npos);
   EXPECT_EQ(ReadFileBytes(serviceLog), "/STOP|" + target + "|Zolan Service-Control\n");  // not restarted
+}
+
+// --- Members written at once ---
+
+// Every file and folder below folder, by path relative to it ("/" after a folder), with
+// the file's bytes.
+void ReadTree(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>* tree) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      (*tree)[prefix + name + "/"] = "";
+      ReadTree(folder + "\\" + name, prefix + name + "/", tree);
+    } else {
+      (*tree)[prefix + name] = ReadFileBytes(folder + "\\" + name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// Large and small members, text that deflates and random bytes that do not, in nested
+// folders; one file under two names that differ in case (the later one wins), a dummy, and
+// two members whose files the test holds open.
+std::vector<TESTZIPMEMBER> ManyMembers() {
+  std::mt19937 random(18);
+  std::vector<TESTZIPMEMBER> members;
+  const char* const folders[] = {"", "deep/er/est/", "Side/", "deep/"};
+  for (int i = 0; i < 64; i++) {
+    size_t size = i % 7 == 0 ? 400000 : 100 + (random() % 60000);
+    std::string data;
+    if (i % 2)
+      while (data.size() < size) data += "member " + std::to_string(i) + " line " + std::to_string(data.size()) + "\r\n";
+    else
+      for (size_t n = 0; n < size; n++) data += static_cast<char>(random());
+    members.push_back({std::string(folders[i % 4]) + "m" + std::to_string(i) + ".dat", data, i % 5 != 0});
+    if (i == 10) members.push_back({"held/first.txt", "first held"});
+    if (i == 20) members.push_back({"Side/Twice.txt", "first of two"});
+    if (i == 30) members.push_back({"deep/er/dummy.tmp", ""});
+    if (i == 40) members.push_back({"held/second.txt", "second held"});
+    if (i == 45) members.push_back({"side/TWICE.TXT", "second of two"});
+  }
+  return members;
+}
+
+int Processors(DWORD_PTR mask) {
+  int count = 0;
+  for (; mask; mask &= mask - 1) count++;
+  return count;
+}
+
+// What one installation of ManyMembers left.
+struct MANYRESULT {
+  std::map<std::string, std::string> tree;
+  std::string files;
+  Strings boxes;
+  std::string lanes;  // the copy's log line that names the lanes
+};
+
+class ManyMembersInstall : public Install {
+protected:
+    // One installation by a process that may run on the processors of affinity. The first
+  // held file is released while its second question shows, the second one while its first.
+  MANYRESULT Run(DWORD_PTR affinity, const std::string& logName) {
+    MANYRESULT result;
+    EmptyFolder(target + "\\held");
+    HELDFILE first(target + "\\held\\first.txt"), second(target + "\\held\\second.txt");
+    EXPECT_TRUE(first.Held() && second.Held());
+    CleanRegistry();
+    frame = page = nullptr;
+    log = base + "\\" + logName;
+    DWORD_PTR own = 0, system = 0;
+    GetProcessAffinityMask(GetCurrentProcess(), &own, &system);
+    // The program takes its processors from this process.
+    EXPECT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), affinity));
+    bool started = Start();
+    SetProcessAffinityMask(GetCurrentProcess(), own);
+    if (!started || !Frame()) return result;
+    Walk(kCopy);
+    result.boxes.push_back(AnswerRetry(IDYES));  // the first one, still held: asked again
+    for (HELDFILE* held : {&first, &second}) {
+      std::string seen;
+      HWND question = WaitBox(&seen);
+      result.boxes.push_back(seen);
+      held->Release();
+      Answer(question, IDYES);
+    }
+    EXPECT_TRUE(windriver::WaitControl(Frame(), SETUPDIALOG_NEXT, "Button", kTimeout));
+    Next();
+    Walk();
+    EXPECT_EQ(Finish(), 0);
+    ReadTree(target, "", &result.tree);
+    result.files = Entry("UninstallFiles");
+    std::string text = Log();
+    size_t at = text.find("setup.fil: ");
+    result.lanes = at == std::string::npos ? "(no line)" : text.substr(at, text.find('\n', at) - at);
+    while (!result.lanes.empty() && result.lanes.back() == '\r') result.lanes.pop_back();
+    return result;
+  }
+};
+
+TEST_F(ManyMembersInstall, OnAllProcessorsAsOneAfterTheOther) {
+  std::vector<TESTZIPMEMBER> members = ManyMembers();
+  Archive("setup.fil", members);
+  Config("");
+  DWORD_PTR own = 0, system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &own, &system));
+  DWORD_PTR one = own & (~own + 1);
+  MANYRESULT serial = Run(one, "serial.log");
+  MANYRESULT lanes = Run(own, "lanes.log");
+  std::string count = std::to_string(members.size()) + " members on ";
+  EXPECT_EQ(serial.lanes, "setup.fil: " + count + "1 lanes");
+  EXPECT_EQ(lanes.lanes, "setup.fil: " + count + std::to_string(std::min(Processors(own), 4)) + " lanes");
+
+  // The questions: each failure once, in member order.
+  std::string retry = std::string("Zolan Setup|") + kRetryText;
+  Strings expected = {Replaced(retry, "$FILE", "held/first.txt"), Replaced(retry, "$FILE", "held/first.txt"),
+                      Replaced(retry, "$FILE", "held/second.txt")};
+  EXPECT_EQ(serial.boxes, expected);
+  EXPECT_EQ(lanes.boxes, expected);
+
+  // Every member in archive order but the dummy; names from an MS-DOS archive in lower case.
+  std::string list;
+  for (const TESTZIPMEMBER& member : members)
+    if (member.name != "deep/er/dummy.tmp") list += (list.empty() ? "" : "|") + member.name;
+  std::transform(list.begin(), list.end(), list.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+  EXPECT_EQ(serial.files, list);
+  EXPECT_EQ(lanes.files, list);
+  // The tree: the later of the two names wins, no dummy, and both runs alike.
+  const std::map<std::string, std::string>& tree = serial.tree;
+  EXPECT_EQ(tree.count("side/twice.txt") ? tree.at("side/twice.txt") : "(missing)", "second of two");
+  EXPECT_EQ(tree.count("held/second.txt") ? tree.at("held/second.txt") : "(missing)", "second held");
+  EXPECT_TRUE(tree.count("deep/er/est/m1.dat") && tree.at("deep/er/est/m1.dat") == members[1].data);
+  EXPECT_EQ(tree.count("deep/er/dummy.tmp"), 0u);
+  EXPECT_EQ(tree.size(), lanes.tree.size());
+  for (const auto& entry : serial.tree) {
+    auto other = lanes.tree.find(entry.first);
+    if (other == lanes.tree.end()) ADD_FAILURE() << entry.first << " is missing";
+    else EXPECT_TRUE(other->second == entry.second) << entry.first << " differs";
+  }
 }
 
 // --- The end of the copy ---
