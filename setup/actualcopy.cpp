@@ -149,7 +149,7 @@ public:
       : Zip(zip), Archive(archive), Folder(folder), Progress(progress), Files(files), Cancel(cancel),
         Members(ListMembers(zip)), Total(zip.GetTotalSize()),
         Lanes(zip, folder.c_str(), std::min(UNZIPLANES::Available(), std::max<int>(1, Members.Names.size()))),
-        Schedule(Members.Names, Members.MayAsk, Lanes.Lanes()) {}
+        Schedule(Members.Names, Members.MayAsk, Lanes.Capacity()) {}
   ARCHIVEPASS(const ARCHIVEPASS&) = delete;
   ARCHIVEPASS& operator=(const ARCHIVEPASS&) = delete;
 
@@ -260,10 +260,12 @@ void ARCHIVEPASS::ShowProgress() {
   }
 }
 
-// The pass ends early: the members in flight are written to the end; those written and not
-// yet retired are neither listed nor counted, but a dummy among them goes as always.
+// The pass ends early: the members a lane has begun are written to the end, the others
+// handed over are taken back; those written and not yet retired are neither listed nor
+// counted, but a dummy among them goes as always.
 bool ARCHIVEPASS::Abandon() {
   Schedule.Stop();
+  Lanes.Withdraw();
   bool ok = false;
   for (int finished; (finished = Lanes.Wait(&ok)) >= 0;)
     Schedule.Finished(finished, ok);

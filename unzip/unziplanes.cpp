@@ -17,11 +17,6 @@ struct UNZIPLANES::LANE {
   UNZIPLANES& Owner;  // not owned
   WIN32ZIPHOST Host;
   HANDLE Thread = nullptr;
-  EVENTSEM Wake;  // set when a member or the end is handed over
-  int Member = -1;
-  std::string Name;
-  bool Busy = false;  // only the owner's thread reads and writes it
-  bool Quit = false;
 };
 
 int UNZIPLANES::Available() {
@@ -45,10 +40,14 @@ UNZIPLANES::UNZIPLANES(UNZIPPER& zip, const char* folder, int lanes) : Zip(zip),
   }
   // A single lane is the caller's own thread.
   if (Threads.size() == 1) {
-    Threads.front()->Quit = true;
-    Threads.front()->Wake.Set();
+    Lock.Enter();
+    Quit = true;
+    Queued.Set();
+    Lock.Leave();
     OSYS::WaitThread(Threads.front()->Thread);
     Threads.clear();
+    Quit = false;
+    Queued.Reset();
   }
   Logit("UNZIPLANES::UNZIPLANES folder=%s, lanes=%d\n", folder, Lanes());
 }
@@ -57,22 +56,39 @@ UNZIPLANES::~UNZIPLANES() {
   bool ok;
   while (Wait(&ok) >= 0) {
   }
-  for (std::unique_ptr<LANE>& lane : Threads) {
-    lane->Quit = true;
-    lane->Wake.Set();
-  }
+  Lock.Enter();
+  Quit = true;
+  Queued.Set();
+  Lock.Leave();
   for (std::unique_ptr<LANE>& lane : Threads) OSYS::WaitThread(lane->Thread);
 }
 
 unsigned __stdcall UNZIPLANES::LaneThread(void* argument) {
   LANE& lane = *static_cast<LANE*>(argument);
+  UNZIPLANES& owner = lane.Owner;
+  JOB job;
+  while (owner.Take(&job)) {
+    bool ok = owner.Zip.Extract(lane.Host, job.Name.c_str(), owner.Folder.c_str()) == 1;
+    owner.Deliver({job.Member, ok});
+  }
+  return 0;
+}
+
+// A lane's next member, waiting for one; false when the lanes are to end.
+bool UNZIPLANES::Take(JOB* job) {
   for (;;) {
-    lane.Wake.Wait(INFINITE);
-    // The owner sets Wake again only after this lane's result has been delivered.
-    lane.Wake.Reset();
-    if (lane.Quit) return 0;
-    bool ok = lane.Owner.Zip.Extract(lane.Host, lane.Name.c_str(), lane.Owner.Folder.c_str()) == 1;
-    lane.Owner.Deliver({lane.Member, ok, &lane});
+    Lock.Enter();
+    if (!Jobs.empty()) {
+      *job = std::move(Jobs.front());
+      Jobs.pop_front();
+      if (Jobs.empty() && !Quit) Queued.Reset();
+      Lock.Leave();
+      return true;
+    }
+    bool quit = Quit;
+    Lock.Leave();
+    if (quit) return false;
+    Queued.Wait(INFINITE);
   }
 }
 
@@ -86,19 +102,25 @@ void UNZIPLANES::Deliver(const RESULT& result) {
 void UNZIPLANES::Start(int member, const char* name) {
   InFlight++;
   if (Threads.empty()) {
-    Deliver({member, Zip.Extract(name, Folder.c_str()) == 1, nullptr});
+    Deliver({member, Zip.Extract(name, Folder.c_str()) == 1});
     return;
   }
-  for (std::unique_ptr<LANE>& lane : Threads) {
-    if (lane->Busy) continue;
-    lane->Busy = true;
-    lane->Member = member;
-    lane->Name = name;
-    lane->Wake.Set();
-    return;
+  Lock.Enter();
+  Jobs.push_back({member, name});
+  Queued.Set();
+  Lock.Leave();
+}
+
+void UNZIPLANES::Withdraw() {
+  Lock.Enter();
+  for (const JOB& job : Jobs) {
+    Logit("UNZIPLANES::Withdraw member=%s, not begun\n", job.Name.c_str());
+    Results.push_back({job.Member, false});
+    Ready.Set();
   }
-  ASSERTTEXT(0, "a free lane", name);
-  InFlight--;
+  Jobs.clear();
+  if (!Quit) Queued.Reset();
+  Lock.Leave();
 }
 
 int UNZIPLANES::Wait(bool* ok) {
@@ -110,7 +132,6 @@ int UNZIPLANES::Wait(bool* ok) {
       Results.pop_front();
       if (Results.empty()) Ready.Reset();
       Lock.Leave();
-      if (result.From) result.From->Busy = false;
       InFlight--;
       *ok = result.Ok;
       return result.Member;

@@ -27,36 +27,51 @@ public:
   // lanes: how many members may be written at once; a lane whose thread cannot be started
   // is left out (at least one remains: the caller's thread).
   UNZIPLANES(UNZIPPER& zip, const char* folder, int lanes);
-  // Waits for the members still being written, then ends the threads.
+  // Waits for the members handed over, then ends the threads.
   ~UNZIPLANES();
   UNZIPLANES(const UNZIPLANES&) = delete;
   UNZIPLANES& operator=(const UNZIPLANES&) = delete;
 
   int Lanes() const { return Threads.empty() ? 1 : static_cast<int>(Threads.size()); }
-  // Hands a member that Decide let through to a free lane (fewer than Lanes() in flight).
+  // How many members may be handed over and not yet taken back by Wait: with threads, one
+  // waiting for each lane besides the one it writes, so that a lane that is done goes on at
+  // once instead of waiting for the caller's thread to hand it the next.
+  int Capacity() const { return Threads.empty() ? 1 : 2 * Lanes(); }
+  // Hands over a member that Decide let through (fewer than Capacity() not yet taken back).
   void Start(int member, const char* name);
-  // Waits until a member is written; its number, and in *ok whether it was extracted.
-  // -1 when none is in flight.
+  // Takes back the members handed over that no lane has begun: Wait returns each as not
+  // extracted.
+  void Withdraw();
+  // Waits until a member handed over is done; its number, and in *ok whether it was
+  // extracted. -1 when none is left.
   int Wait(bool* ok);
 
 private:
   struct LANE;
+  struct JOB {
+    int Member;
+    std::string Name;
+  };
   struct RESULT {
     int Member;
     bool Ok;
-    LANE* From;
   };
   static unsigned __stdcall LaneThread(void* argument);
+  bool Take(JOB* job);
   void Deliver(const RESULT& result);
 
-  UNZIPPER& Zip;        // not owned
+  UNZIPPER& Zip;  // not owned
   std::string Folder;
   std::vector<std::unique_ptr<LANE>> Threads;
-  int InFlight = 0;
-  // What the lanes have written and the caller not yet taken; Ready is set while it holds any.
+  int InFlight = 0;  // handed over and not yet returned by Wait
+  // Shared with the lanes. Queued is set while Jobs holds any or the lanes are to end,
+  // Ready while Results holds any.
   CRITSECT Lock;
+  EVENTSEM Queued;
   EVENTSEM Ready;
+  std::deque<JOB> Jobs;
   std::deque<RESULT> Results;
+  bool Quit = false;
 };
 
 #endif
