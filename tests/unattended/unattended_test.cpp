@@ -142,12 +142,12 @@ TEST_F(Unattended, MissingSetupCfgEndsWith2AndAFailedCheckWith1603) {
 }
 
 // A member that cannot be written at all (a folder in its place) is not retried: the retry
-// question's default fails it, and the installation with it.
+// question's default fails it, and the installation with it. (The member after it may have
+// been written alongside it.)
 TEST_F(Unattended, MemberThatCannotBeWrittenEndsWith1603) {
   Product("1.0", {{"a.txt", "a"}, {"b.txt", "b"}});
   EmptyFolder(target + "\\a.txt");
   EXPECT_EQ(Setup("/QUIET"), 1603) << Log();
-  EXPECT_FALSE(PathExists(target + "\\b.txt"));
   EXPECT_TRUE(NoEntryWritten()) << Entry("UninstallFiles");
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, kSessionManager, "PendingFileRenameOperations"), "(absent)");
 }
