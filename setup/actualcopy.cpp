@@ -525,7 +525,8 @@ bool ExtractArchive(const char* archive, const STRING& askOverwrite, const STRIN
                     const STRING& folder, PROGRESSBAR* progress, STRING& files,
                     const std::atomic<bool>* cancel) {
   UNZIPPER zip(archive, askOverwrite, protectedFiles);
-  ASSERT(zip.GetTotalSize()>0, archive);
+  unsigned long long total = zip.GetTotalSize();
+  ASSERT(total>0, archive);
   ARCHIVEPASS pass(zip, archive, folder, progress, files, cancel);
   return pass.Run();
 }

@@ -39,7 +39,10 @@ unsigned __stdcall ActualCopy(void* argument);
 // again until it extracts or the user declines (then false: the pass is aborted). Members
 // are appended to files ("dummy.tmp" members are deleted again instead); with a progress bar
 // its position follows the extracted share of the archive. A set cancel flag ends the pass
-// (false) before the next member.
+// (false) before the next member. Members are written on as many threads as the process has
+// processors; the questions, the failure handling, the progress and files follow the
+// archive's order all the same, and when the pass ends early, the members being written
+// alongside the last one are completed but not listed.
 bool ExtractArchive(const char* archive, const STRING& askOverwrite, const STRING& protectedFiles,
                     const STRING& folder, PROGRESSBAR* progress, STRING& files,
                     const std::atomic<bool>* cancel = nullptr);

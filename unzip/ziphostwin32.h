@@ -10,6 +10,11 @@
 // folder (removed in between), a read of an archive kept from an earlier run. Forget lets go
 // of both; UNZIPPER repeats a run after it only when such a failure was noted, so that stale
 // knowledge can only cost time, and a member that fails on its own merits runs once.
+//
+// A host serves one thread at a time: threads that extract at once use one each
+// (UNZIPLANES). What one of them remembers cannot mislead it about another's work: a folder
+// another thread made is found on the disk, and making one that another thread made at the
+// same moment counts as made.
 #ifndef ZOLAN_ZIPHOSTWIN32_H
 #define ZOLAN_ZIPHOSTWIN32_H
 
