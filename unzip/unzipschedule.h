@@ -6,7 +6,7 @@
 // (by the caller, who then records it or handles its failure), in that order of calls.
 // Members start in archive order and are retired in archive order; only the extraction
 // itself may overlap. A member does not start
-//   - while as many are running as there are lanes,
+//   - while as many are started and not finished as there are lanes,
 //   - while an unretired member names the same file (names equal ignoring case) or a
 //     folder on its path, or lies below it: the later one must win, and a file in the way
 //     of a folder must fail for the member it failed for,
@@ -26,7 +26,7 @@ class UNZIPSCHEDULE {
 public:
   // names: the members in archive order ("/" or "\" between folders); alone: per member,
   // whether it waits until all before it are retired (missing entries: false); lanes: how
-  // many may run at once (at least 1).
+  // many may be started and not yet finished at once (at least 1).
   UNZIPSCHEDULE(const std::vector<std::string>& names, const std::vector<bool>& alone, int lanes);
 
   // The member that may start now; -1 when none may (see above), or none is left.
