@@ -300,4 +300,19 @@ TEST(UnzipMain, OutputThatIsNoDiskFileIsRefused) {
   CloseHandle(pipe);
 }
 
+// Two hosts extracting into one tree at once: a folder the other made since this one found
+// it missing counts as made; a file in its place does not.
+TEST(UnzipMain, FolderMadeMeanwhileByAnotherHostCountsAsMade) {
+  std::string folder = SCRATCH("scratch\\makefolder").Dir();
+  WIN32ZIPHOST first, second;
+  std::string shared = folder + "\\shared", file = folder + "\\file", orphan = folder + "\\none\\below";
+  EXPECT_EQ(first.Kind(shared.c_str()), ZIPPATH_MISSING);
+  EXPECT_TRUE(second.MakeFolder(shared.c_str()));
+  EXPECT_TRUE(first.MakeFolder(shared.c_str()));
+  EXPECT_EQ(first.Kind(shared.c_str()), ZIPPATH_FOLDER);
+  ASSERT_TRUE(WriteFileBytes(file, "x"));
+  EXPECT_FALSE(first.MakeFolder(file.c_str()));
+  EXPECT_FALSE(first.MakeFolder(orphan.c_str()));
+}
+
 }  // namespace
