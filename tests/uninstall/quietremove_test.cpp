@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/testfiles.h"
+#include "support/testprogram.h"
 #include "support/windriver.h"
 #include "uninstalldriver.h"
 
@@ -28,14 +29,6 @@ void WriteValue(const std::string& name, const std::string& value) {
   if (RegCreateKeyA(HKEY_LOCAL_MACHINE, kEntry.c_str(), &key)) return;
   RegSetValueExA(key, name.c_str(), 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
   RegCloseKey(key);
-}
-
-// Runs a program to its end; its exit code, -1 when it did not end in time.
-int RunToEnd(const std::string& commandLine, const char* folder) {
-  windriver::Process process;
-  DWORD code = 0;
-  if (!process.Start(commandLine, folder)) return -2;
-  return process.Wait(kTimeout, &code) ? (int)code : -1;
 }
 
 std::string Lowered(std::string text) {
