@@ -58,9 +58,10 @@ STRING TempFolder() {
 struct REMOVAL {
   bool restartNeeded = false;
   bool treeRefused = false;
-  // The first run's program and libraries in the installation folder. An unattended first
-  // run waits for this one to hand on its exit code, and keeps them open meanwhile.
-  STRINGARRAY firstRunFiles;
+  // The program and libraries in the installation folder that a run of this program may
+  // hold open while the removal goes on: an unattended run, or an interactive one that could
+  // not copy itself to TEMP, removes from there.
+  STRINGARRAY runningFiles;
 };
 
 // The removal lists of the uninstall entry.
@@ -73,9 +74,9 @@ bool Cancelled(const REMOVEARGS* args) { return args->cancel && *args->cancel; }
 HWND FrameOf(const REMOVEARGS* args) { return args->frame ? args->frame->Hwnd() : nullptr; }
 HWND ProgressOf(const REMOVEARGS* args) { return args->progress ? args->progress->Hwnd() : nullptr; }
 
-// The files of the installation folder the first run was started from: this program's name
-// and the libraries it copied.
-STRINGARRAY FirstRunFiles() {
+// The files of the installation folder a run of this program uses: this program's name and
+// the libraries beside it.
+STRINGARRAY RunningFiles() {
   STRINGARRAY files;
   OSYS::ListFiles(gUninstallPath.c_str(), "setup*.dll", &files, 0);
   char program[MAX_PATH] = "";
@@ -84,14 +85,14 @@ STRINGARRAY FirstRunFiles() {
   return files;
 }
 
-bool IsFirstRunFile(const STRING& path, const REMOVAL& removal) {
-  for (int i = 0; i < removal.firstRunFiles.Count(); i++)
-    if (_stricmp(CanonicalFolder(removal.firstRunFiles.Get(i)).c_str(), CanonicalFolder(path).c_str()) == 0)
+bool IsRunningFile(const STRING& path, const REMOVAL& removal) {
+  for (int i = 0; i < removal.runningFiles.Count(); i++)
+    if (_stricmp(CanonicalFolder(removal.runningFiles.Get(i)).c_str(), CanonicalFolder(path).c_str()) == 0)
       return true;
   return false;
 }
 
-// A file of the waiting first run cannot be deleted, but it can be moved (a running program
+// A file of the running program cannot be deleted, but it can be moved (a running program
 // may be renamed): into TEMP under a name of its own, deleted there at the next restart like
 // the uninstaller's other copies. The installation folder can then go at once, and the
 // removal needs no restart for it.
@@ -106,7 +107,7 @@ bool MoveAside(const STRING& path) {
     return false;
   }
   BOOL scheduled = MoveFileExA(aside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  Logit("SETUP::ActualRemove %s of the first run moved to %s, removed at the next restart: %d\n", path.c_str(), aside,
+  Logit("SETUP::ActualRemove %s in use by this run moved to %s, removed at the next restart: %d\n", path.c_str(), aside,
         scheduled ? 1 : 0);
   return true;
 }
@@ -116,7 +117,7 @@ void RemoveFile(const STRING& path, REMOVAL* removal) {
   if (DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     return;
   DWORD error = GetLastError();
-  if (IsFirstRunFile(path, *removal) && MoveAside(path))
+  if (IsRunningFile(path, *removal) && MoveAside(path))
     return;
   if (MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
     removal->restartNeeded = true;
@@ -307,9 +308,8 @@ RECT TakeProgressPlaceholder(HWND page) {
 }
 
 // The first run: the program and its libraries to TEMP, the copy started there. False when
-// the copy cannot be made (the caller removes from here). An unattended run waits for the
-// copy and takes its exit code into *code, so that its own caller learns how the removal went.
-bool StartFromTemp(const char* program, int* code) {
+// the copy cannot be made (the caller removes from here).
+bool StartFromTemp(const char* program) {
   STRING temp = TempFolder();
   STRINGARRAY libraries;
   if (temp.IsEmpty() || !OSYS::IsDirectory(temp.c_str()))
@@ -328,18 +328,22 @@ bool StartFromTemp(const char* program, int* code) {
   }
   STRING copy = temp || "\\setup.exe";
   Logit("SETUP::Uninstall %d files copied, starting %s\n", libraries.Count(), copy.c_str());
-  STRING parameters = FinalRunParameters(gUninstallKey, gUnattended);
-  if (!gUnattended.Unattended()) {
-    WINZOLAN::StartProgram(copy.c_str(), parameters.c_str(), temp.c_str(), "", false, nullptr);
-    return true;
-  }
-  // A process's working folder cannot be removed: this one waits elsewhere, so that the copy
-  // can remove the installation folder.
-  SetCurrentDirectoryA(temp.c_str());
-  int result = WINZOLAN::StartProgramExitCode(copy.c_str(), parameters.c_str(), temp.c_str(), "");
-  *code = result == -1 ? SETUPEXIT_FAILED : result;
-  Logit("SETUP::Uninstall the final run ended with %d\n", result);
+  WINZOLAN::StartProgram(copy.c_str(), FinalRunParameters(gUninstallKey).c_str(), temp.c_str(), "", false, nullptr);
   return true;
+}
+
+// A process's working folder cannot be removed: a removal started with its working folder in
+// the installation folder works from TEMP (or the Windows folder) instead.
+void LeaveInstallationFolder() {
+  char current[MAX_PATH] = "";
+  DWORD length = GetCurrentDirectoryA(sizeof current, current);
+  if (length == 0 || length >= sizeof current || !IsSameOrBelowFolder(STRING(current), gUninstallPath))
+    return;
+  STRING temp = TempFolder();
+  char windows[MAX_PATH] = "";
+  GetWindowsDirectoryA(windows, sizeof windows);
+  if (!(temp.NotEmpty() && SetCurrentDirectoryA(temp.c_str())) && windows[0])
+    SetCurrentDirectoryA(windows);
 }
 
 // The copies in TEMP go at the next restart: the program and every library the first run
@@ -364,7 +368,7 @@ void ScheduleSelfDeletion(const char* program, const STRINGARRAY& libraries) {
 // on the way, which leaves the entry (and what was not reached yet) for another removal.
 bool RemoveInstallation(REMOVEARGS* args, const REMOVALLISTS& lists, REMOVAL* removal) {
   bool folderExisted = OSYS::IsDirectory(gUninstallPath.c_str());
-  removal->firstRunFiles = FirstRunFiles();
+  removal->runningFiles = RunningFiles();
   RemoveService(gUninstallPath);
 
   STRINGARRAY removeFiles = FilesToRemove(lists.files, lists.protect);
@@ -643,20 +647,21 @@ int Uninstall(const char* program) {
   }
   bool unattended = gUnattended.Unattended();
   STRING question = ReplacedText(Text(IDS_UNINSTALL_QUESTION).c_str(), "$PROGRAM", gUninstallAppName);
-  if (!TestArg("FINAL")) {
+  // An unattended run removes from where it is, in one process: the files it runs from are
+  // moved aside (MoveAside) as a final run's waiting first run would be, and the copy to
+  // TEMP with a second process start, a third of a quiet removal's time, is saved.
+  if (!TestArg("FINAL") && !unattended) {
     {
       // Held while the question is up; the final run takes it over once this one has let go.
       PRODUCTLOCK lock(gUninstallKey, "SETUP::Uninstall");
-      if (unattended && !lock.Held())
-        return SETUPEXIT_RUNNING;
-      if (!unattended && !WINZOLAN::YesNoMsgBox(nullptr, title.c_str(), question.c_str()))
+      if (!WINZOLAN::YesNoMsgBox(nullptr, title.c_str(), question.c_str()))
         return SETUPEXIT_CANCELLED;
     }
-    int code = SETUPEXIT_SUCCESS;
-    if (StartFromTemp(program, &code))
-      return code;
+    if (StartFromTemp(program))
+      return SETUPEXIT_SUCCESS;
     WINZOLAN::InfoMsgBox(nullptr, "Uninst", "Cannot copy to temp directory. Local uninstall.");
   }
+  LeaveInstallationFolder();
   PRODUCTLOCK lock(gUninstallKey, "SETUP::Uninstall");
   if (unattended && !lock.Held())
     return SETUPEXIT_RUNNING;

@@ -226,16 +226,7 @@ STRING FeedbackSubject(const STRING& appName, const STRING& version) {
   return appName || " V" || (version.NotEmpty() ? version : STRING("0.00")) || " uninstall";
 }
 
-STRING FinalRunParameters(const STRING& key, const UNATTENDED& options) {
-  STRING parameters = "-remove \"" || key || "\" -final";
-  if (options.Quiet())
-    parameters.Append(" /QUIET");
-  else if (options.Passive())
-    parameters.Append(" /PASSIVE");
-  if (options.Unattended() && options.All)
-    parameters.Append(" /ALL");
-  return parameters;
-}
+STRING FinalRunParameters(const STRING& key) { return "-remove \"" || key || "\" -final"; }
 
 STRING ReplacedText(const char* text, const char* find, const STRING& replacement) {
   STRING out(text ? text : "");

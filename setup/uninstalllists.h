@@ -9,7 +9,6 @@
 
 #include "foundation/stringarray.h"
 #include "foundation/strings.h"
-#include "setup/unattended.h"
 
 namespace SETUP {
 
@@ -76,9 +75,9 @@ bool ParseFeedbackAddress(const STRING& uninstallEmail, FEEDBACKADDRESS* address
 // "<product> V<version> uninstall"; version "0.00" when empty.
 STRING FeedbackSubject(const STRING& appName, const STRING& version);
 
-// The arguments of the final run started from the temporary folder; an unattended first run
-// hands on how it runs (/QUIET or /PASSIVE) and /ALL.
-STRING FinalRunParameters(const STRING& key, const UNATTENDED& options);
+// The arguments of the final run that an interactive first run starts from the temporary
+// folder (an unattended run removes by itself).
+STRING FinalRunParameters(const STRING& key);
 
 // Text with every occurrence of find replaced (any case).
 STRING ReplacedText(const char* text, const char* find, const STRING& replacement);

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "ids/foundation.h"
+#include "support/testprogram.h"
 
 namespace {
-
-const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupfrench.dll",
-                                  "setuphungarian.dll"};
 
 struct LIBRARY {
   explicit LIBRARY(const char* name)
@@ -65,7 +63,7 @@ std::string Missing(const NAMES& all, const NAMES& have) {
 TEST(LanguageLibraries, HoldTheSameTextsDialogsAndMenus) {
   std::map<std::string, NAMES> texts, dialogs, menus;
   NAMES allTexts, allDialogs, allMenus;
-  for (const char* name : kLibraries) {
+  for (const char* name : kSetupLibraries) {
     LIBRARY library(name);
     ASSERT_NE(library.module, nullptr) << name;
     texts[name] = TextIds(library.module);
@@ -81,7 +79,7 @@ TEST(LanguageLibraries, HoldTheSameTextsDialogsAndMenus) {
     }
   }
   EXPECT_TRUE(allTexts.count(std::to_string(IDS_FOUNDATION_LANGUAGE)));
-  for (const char* name : kLibraries) {
+  for (const char* name : kSetupLibraries) {
     EXPECT_EQ(Missing(allTexts, texts[name]), "") << "text ids missing in " << name;
     EXPECT_EQ(Missing(allDialogs, dialogs[name]), "") << "dialog ids missing in " << name;
     EXPECT_EQ(Missing(allMenus, menus[name]), "") << "menu ids missing in " << name;

@@ -15,6 +15,7 @@
 #include "support/shellfolders.h"
 #include "support/testfiles.h"
 #include "support/testfirewall.h"
+#include "support/testprogram.h"
 #include "support/windriver.h"
 
 namespace {
@@ -22,8 +23,6 @@ namespace {
 typedef std::vector<std::string> Strings;
 
 const DWORD kTimeout = 30000;
-const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupfrench.dll",
-                                  "setuphungarian.dll"};
 const char kIniKey[] = "LinksTest";
 const char kUninstallBase[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char kDeviceManagerKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
@@ -83,8 +82,7 @@ protected:
     desktop = EmptyFolder(base + "\\desktop");
     log = base + "\\run.log";
     hookLog = base + "\\hook.log";
-    for (const char* library : kLibraries) ASSERT_TRUE(CopyInto(library, ZOLAN_DIST_DIR, dist));
-    ASSERT_TRUE(CopyInto("setup.exe", ZOLAN_DIST_DIR, dist));
+    ASSERT_TRUE(CopyProgram(dist));
     // The installed files, for the copy step to put in place (and there already should the
     // copy step leave them alone).
     std::vector<std::pair<std::string, std::string>> members = {
@@ -108,9 +106,6 @@ protected:
     CoUninitialize();
   }
 
-  static bool CopyInto(const char* name, const std::string& from, const std::string& to) {
-    return CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != 0;
-  }
   // setup.cfg for the product "Product" installed into app; extra lines are added.
   void Config(const std::string& extra, bool withIniKey = true) {
     std::string text = "AppName=Product\r\nAppVersion=1.0\r\nStartmenuName=Product Group\r\n"

@@ -20,6 +20,7 @@
 #include "support/shellfolders.h"
 #include "support/testfiles.h"
 #include "support/testfirewall.h"
+#include "support/testprogram.h"
 #include "support/windriver.h"
 #include "unzip/unzipper.h"
 
@@ -243,15 +244,6 @@ std::string KeyValues(HKEY root, const char* path) {
   }
   RegCloseKey(key);
   return lines;
-}
-
-// The local date as the installed-programs entry holds it (YYYYMMDD).
-std::string Today() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  char text[16];
-  snprintf(text, sizeof text, "%04u%02u%02u", t.wYear, t.wMonth, t.wDay);
-  return text;
 }
 
 void RemoveInstallation(const std::string& folder) {

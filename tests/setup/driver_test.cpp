@@ -12,6 +12,7 @@
 #include "ids/pages.h"
 #include "setup/setupdialog.h"
 #include "support/testfiles.h"
+#include "support/testprogram.h"
 #include "support/testzip.h"
 #include "support/windriver.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 typedef std::vector<std::string> Strings;
 
-const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupfrench.dll",
-                                  "setuphungarian.dll"};
 const DWORD kTimeout = 30000;
 const char kAppKey[] = "Software\\Zolan\\DriverTest";
 const char kSharedTools[] = "Software\\Microsoft\\Shared Tools";
@@ -141,8 +140,7 @@ protected:
     dist = EmptyFolder(base + "\\dist");
     log = base + "\\run.log";
     hookLog = base + "\\hook.log";
-    ASSERT_TRUE(CopyInto("setup.exe", ZOLAN_DIST_DIR, dist));
-    for (const char* library : kLibraries) ASSERT_TRUE(CopyInto(library, ZOLAN_DIST_DIR, dist));
+    ASSERT_TRUE(CopyProgram(dist));
     // A wizard walked to its end installs this.
     ASSERT_TRUE(WriteTestZip(dist + "\\setup.fil", {{"driver.txt", "driver test"}}));
     DeleteKey(kAppKey);
@@ -162,9 +160,6 @@ protected:
     DeleteKey(kDeviceManagerKey);
   }
 
-  static bool CopyInto(const char* name, const std::string& from, const std::string& to) {
-    return CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != 0;
-  }
   // The test hook beside the program, recording into hookLog; settings are lines of its
   // [hook] section.
   void UseHook(const std::string& settings = "") {

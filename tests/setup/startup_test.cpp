@@ -9,14 +9,12 @@
 
 #include "support/mappeddrive.h"
 #include "support/testfiles.h"
+#include "support/testprogram.h"
 #include "support/windriver.h"
 
 namespace {
 
 typedef std::vector<std::string> Strings;
-
-const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupfrench.dll",
-                                  "setuphungarian.dll"};
 
 // Messages of a log file's lines; each line must carry a well-formed prefix.
 Strings LogMessages(const std::string& path) {
@@ -62,8 +60,7 @@ protected:
     dist = EmptyFolder(base + "\\dist");
     elsewhere = EmptyFolder(base + "\\elsewhere");
     log = base + "\\run.log";
-    Copy("setup.exe", dist);
-    for (const char* library : kLibraries) Copy(library, dist);
+    ASSERT_TRUE(CopyProgram(dist));
   }
   void Copy(const char* name, const std::string& folder, const char* as = nullptr) {
     ASSERT_TRUE(CopyFileA((std::string(ZOLAN_DIST_DIR) + "\\" + name).c_str(),
@@ -224,7 +221,7 @@ TEST_F(Startup, GermanMissingFallsBackToEnglish) {
 }
 
 TEST_F(Startup, WithoutLanguageLibraryReportsAndEnds99) {
-  for (const char* library : kLibraries) ASSERT_TRUE(DeleteFileA((dist + "\\" + library).c_str()));
+  for (const char* library : kSetupLibraries) ASSERT_TRUE(DeleteFileA((dist + "\\" + library).c_str()));
   windriver::Process process;
   ASSERT_TRUE(process.Start("\"" + dist + "\\setup.exe\" /LOGIT:" + log + " /LANG:HUNGARIAN", dist.c_str()));
   std::string box = process.AnswerBox(IDOK, 20000);

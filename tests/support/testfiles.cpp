@@ -25,6 +25,10 @@ bool PathExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool CopyInto(const char* name, const std::string& from, const std::string& to) {
+  return CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != 0;
+}
+
 std::string CurrentFolder() {
   char path[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof path, path);

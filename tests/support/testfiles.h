@@ -12,6 +12,8 @@ std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Whether a file or folder of that name exists.
 bool PathExists(const std::string& path);
+// Copies the file name from one folder into another, replacing; true when it was copied.
+bool CopyInto(const char* name, const std::string& from, const std::string& to);
 
 std::string CurrentFolder();
 // Full name of the running test program.

@@ -13,13 +13,12 @@
 #include "support/shellfolders.h"
 #include "support/testfiles.h"
 #include "support/testfirewall.h"
+#include "support/testprogram.h"
 #include "support/testzip.h"
 #include "support/windriver.h"
 
 namespace {
 
-const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupfrench.dll",
-                                  "setuphungarian.dll"};
 const DWORD kTimeout = 60000;
 const char kIniKey[] = "ZolanQuietTest";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZolanQuietTest";
@@ -48,22 +47,6 @@ std::string Value(HKEY root, const std::string& path, const char* name) {
   return text;
 }
 
-std::string Today() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  char text[16];
-  snprintf(text, sizeof text, "%04u%02u%02u", t.wYear, t.wMonth, t.wDay);
-  return text;
-}
-
-// Runs a program to its end; its exit code, or -1 when it did not end in time.
-int RunToEnd(const std::string& commandLine, const char* folder, DWORD timeout = kTimeout) {
-  windriver::Process process;
-  DWORD code = 0;
-  if (!process.Start(commandLine, folder)) return -2;
-  return process.Wait(timeout, &code) ? (int)code : -1;
-}
-
 // --- A distribution folder of the test's own ---
 
 class Unattended : public ::testing::Test {
@@ -76,15 +59,11 @@ protected:
     log = base + "\\run.log";
     hookLog = base + "\\hook.log";
     go = base + "\\go";
-    ASSERT_TRUE(CopyInto("setup.exe", ZOLAN_DIST_DIR, dist));
-    for (const char* library : kLibraries) ASSERT_TRUE(CopyInto(library, ZOLAN_DIST_DIR, dist));
+    ASSERT_TRUE(CopyProgram(dist));
     DeleteTree(HKEY_LOCAL_MACHINE, kUninstallKey);
   }
   void TearDown() override { DeleteTree(HKEY_LOCAL_MACHINE, kUninstallKey); }
 
-  static bool CopyInto(const char* name, const std::string& from, const std::string& to) {
-    return CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != 0;
-  }
   // setup.cfg of a small product (no group name, no links) with the test's own lines after it.
   void Product(const std::string& version, const std::vector<TESTZIPMEMBER>& members, const std::string& lines = "") {
     std::string folder;

@@ -1,7 +1,7 @@
 // Unattended removals through the real setup.exe against small installations written
 // directly: the installation folder holds the program and its libraries as an installation
-// leaves them, so the first run copies itself to TEMP and waits for the copy. Exit codes are
-// read with GetExitCodeProcess (Wine hands only their low eight bits to Linux).
+// leaves them, and the removal runs from there in one process. Exit codes are read with
+// GetExitCodeProcess (Wine hands only their low eight bits to Linux).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/testfiles.h"
+#include "support/testprogram.h"
 #include "support/windriver.h"
 #include "uninstalldriver.h"
 
@@ -28,14 +29,6 @@ void WriteValue(const std::string& name, const std::string& value) {
   if (RegCreateKeyA(HKEY_LOCAL_MACHINE, kEntry.c_str(), &key)) return;
   RegSetValueExA(key, name.c_str(), 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
   RegCloseKey(key);
-}
-
-// Runs a program to its end; its exit code, -1 when it did not end in time.
-int RunToEnd(const std::string& commandLine, const char* folder) {
-  windriver::Process process;
-  DWORD code = 0;
-  if (!process.Start(commandLine, folder)) return -2;
-  return process.Wait(kTimeout, &code) ? (int)code : -1;
 }
 
 std::string Lowered(std::string text) {
@@ -61,8 +54,9 @@ protected:
   }
   void TearDown() override { DeleteTree(HKEY_LOCAL_MACHINE, kEntry); }
 
-  // The program, two files and the entry, as an installation leaves them.
-  void Install() {
+  // The program, two files and the entry, as an installation leaves them; the program and
+  // its libraries are listed when it copied them (CopyToDest).
+  void Install(bool listProgram = false) {
     EmptyFolder(dir);
     for (const char* name : kProgramFiles)
       ASSERT_TRUE(CopyFileA((kDist + "\\" + name).c_str(), (dir + "\\" + name).c_str(), FALSE)) << name;
@@ -71,7 +65,10 @@ protected:
     DeleteTree(HKEY_LOCAL_MACHINE, kEntry);
     WriteValue("AppName", "Quiet App");
     WriteValue("UninstallPath", dir);
-    WriteValue("UninstallFiles", "|a.txt|b.txt");
+    std::string files = "|a.txt|b.txt";
+    if (listProgram)
+      for (const char* name : kProgramFiles) files += std::string("|") + name;
+    WriteValue("UninstallFiles", files);
   }
 
   // The installation's removal command, as its uninstall entry would hold it.
@@ -84,33 +81,53 @@ protected:
   std::string base, dir, log;
 };
 
-// 0 when everything went, 3010 when a file the test holds open goes at the next restart;
-// the uninstaller's own copies in TEMP are always left to the restart and change nothing.
+// 0 when everything went, 3010 when a file the test holds open goes at the next restart.
+// The program removing itself does not count: what it runs from is moved aside to TEMP and
+// deleted there at the next restart, and its folder goes at once.
 TEST_F(QuietRemoval, ExitCodeTellsWhetherARestartIsNeeded) {
   struct CASE {
     const char* name;
     bool holdB;
+    bool listProgram;
     int code;
   };
-  const CASE cases[] = {{"nothing held", false, 0}, {"b.txt held", true, 3010}};
+  const CASE cases[] = {
+      {"nothing held", false, false, 0},
+      {"b.txt held", true, false, 3010},
+      {"the program listed", false, true, 0},
+  };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
-    Install();
+    Install(c.listProgram);
+    const std::vector<std::string> pendingBefore = PendingDeletions();
     HANDLE held = INVALID_HANDLE_VALUE;
     if (c.holdB) {
       held = CreateFileA((dir + "\\b.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
       ASSERT_NE(held, INVALID_HANDLE_VALUE);
     }
-    EXPECT_EQ(RunToEnd(Command("/QUIET"), nullptr), c.code) << Log();
+    // Started from the installation folder, as a shell would start the command there.
+    EXPECT_EQ(RunToEnd(Command("/QUIET"), c.listProgram ? dir.c_str() : nullptr), c.code) << Log();
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
 
     EXPECT_FALSE(EntryExists());
     EXPECT_FALSE(PathExists(dir + "\\a.txt"));
     EXPECT_EQ(PathExists(dir + "\\b.txt"), c.holdB);
     EXPECT_EQ(Pending(dir + "\\b.txt"), c.holdB);
-    EXPECT_TRUE(Pending(TempFolder() + "\\setup.exe"));
-    // Files only: the program the entry does not list stays in the folder.
-    EXPECT_TRUE(PathExists(dir + "\\setup.exe"));
+    // Files only: the program the entry does not list stays in the folder; a listed one
+    // leaves nothing behind but its moved-aside files in TEMP.
+    EXPECT_EQ(PathExists(dir + "\\setup.exe"), !c.listProgram);
+    EXPECT_EQ(PathExists(dir), !c.listProgram);
+    int movedAside = 0;
+    for (const std::string& path : PendingDeletions()) {
+      bool before = false;
+      for (const std::string& old : pendingBefore) before = before || old == path;
+      // A file held open keeps its folder until the restart as well.
+      if (before || (c.holdB && (Lowered(path) == Lowered(dir + "\\b.txt") || Lowered(path) == Lowered(dir)))) continue;
+      EXPECT_EQ(Lowered(path).rfind(Lowered(TempFolder() + "\\zsu"), 0), 0u) << path;
+      EXPECT_TRUE(PathExists(path)) << path;
+      movedAside++;
+    }
+    EXPECT_EQ(movedAside > 0, c.listProgram);
     // Nothing was asked or shown, not even the question before the copy.
     EXPECT_EQ(Log().find("MsgBox"), std::string::npos) << Log();
     if (c.holdB) {

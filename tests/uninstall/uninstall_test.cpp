@@ -12,13 +12,13 @@
 #include "resids.h"
 #include "support/shellfolders.h"
 #include "support/testfiles.h"
+#include "support/testprogram.h"
 #include "uninstalldriver.h"
 
 namespace {
 
 const std::string kDist = ZOLAN_DIST_DIR;
 const std::string kEntries = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupfrench.dll", "setuphungarian.dll"};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -34,8 +34,7 @@ const std::string& Runner() {
   static std::string dir;
   if (dir.empty()) {
     dir = EmptyFolder(CurrentFolder() + "\\runner");
-    CopyFileA((kDist + "\\setup.exe").c_str(), (dir + "\\setup.exe").c_str(), FALSE);
-    for (const char* name : kLibraries) CopyFileA((kDist + "\\" + name).c_str(), (dir + "\\" + name).c_str(), FALSE);
+    CopyProgram(dir);
   }
   return dir;
 }
@@ -372,9 +371,8 @@ TEST(UninstallStart, LocalUninstallWithoutTempOrLibraries) {
     SCRATCH scratch(std::string("local\\") + c.name);
     const std::string dir = scratch / "Test App";
     EmptyFolder(dir);
-    ASSERT_TRUE(CopyFileA((kDist + "\\setup.exe").c_str(), (dir + "\\setup.exe").c_str(), FALSE));
-    for (int i = 0; i < c.libraries; i++)
-      ASSERT_TRUE(CopyFileA((kDist + "\\" + kLibraries[i]).c_str(), (dir + "\\" + kLibraries[i]).c_str(), FALSE));
+    ASSERT_TRUE(CopyInto("setup.exe", kDist, dir));
+    for (int i = 0; i < c.libraries; i++) ASSERT_TRUE(CopyInto(kSetupLibraries[i], kDist, dir));
     scratch.File("Test App\\a.exe");
     PRODUCT product("UninstLocal", dir, {{"UninstallFiles", "a.exe"}});
     DeleteFileA(tempCopy.c_str());
@@ -471,7 +469,7 @@ TEST(UninstallRemoval, DeviceInstallationRunsTheManagerAndRemovesEverything) {
 TEST(UninstallRemoval, HookSeesUninstallAndRemoval) {
   SCRATCH scratch("hook");
   const std::string runner = EmptyFolder(scratch / "runner"), record = scratch / "hook.log";
-  for (const std::string& file : {std::string("setup.exe"), std::string(kLibraries[0]), std::string(kLibraries[1])})
+  for (const std::string& file : {std::string("setup.exe"), std::string(kSetupLibraries[0]), std::string(kSetupLibraries[1])})
     ASSERT_TRUE(CopyFileA((kDist + "\\" + file).c_str(), (runner + "\\" + file).c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(ZOLAN_TOOLS_DIR "\\SETUPHOOK.dll", (runner + "\\SETUPHOOK.dll").c_str(), FALSE));
   ASSERT_TRUE(WriteFileBytes(runner + "\\testhook.ini", "[hook]\r\nRecord=" + record + "\r\n"));

@@ -144,27 +144,9 @@ TEST(UninstallLists, FeedbackAddressAndSubject) {
                "Remove $PROGRAM from C:\\P?");
 }
 
-// The final run gets the key and how the first one runs; /ALL only reaches an unattended run,
-// where no page asks what to remove.
+// The final run gets the key (a quoted one), whatever the first run's own options.
 TEST(UninstallLists, FinalRunParameters) {
-  struct CASE {
-    int run;
-    bool all;
-    const char* parameters;
-  };
-  const CASE cases[] = {
-      {RUN_INTERACTIVE, false, "-remove \"Zolan Pad\" -final"},
-      {RUN_INTERACTIVE, true, "-remove \"Zolan Pad\" -final"},
-      {RUN_QUIET, false, "-remove \"Zolan Pad\" -final /QUIET"},
-      {RUN_QUIET, true, "-remove \"Zolan Pad\" -final /QUIET /ALL"},
-      {RUN_PASSIVE, true, "-remove \"Zolan Pad\" -final /PASSIVE /ALL"},
-  };
-  for (const CASE& c : cases) {
-    UNATTENDED options;
-    options.Run = c.run;
-    options.All = c.all;
-    EXPECT_STREQ(SETUP::FinalRunParameters(STRING("Zolan Pad"), options).c_str(), c.parameters);
-  }
+  EXPECT_STREQ(SETUP::FinalRunParameters(STRING("Zolan Pad")).c_str(), "-remove \"Zolan Pad\" -final");
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ int InstallSampleQuietly(const std::string& log) {
 }
 
 // Runs the entry's QuietUninstallString as a deployment tool does, options after it; its
-// exit code, which the first run hands on from its copy in TEMP.
+// exit code.
 int RunQuietUninstallString(const std::string& options) {
   std::string command = ReadRegText(HKEY_LOCAL_MACHINE, kEntry, "QuietUninstallString");
   EXPECT_EQ(command, ReadRegText(HKEY_LOCAL_MACHINE, kEntry, "UninstallString") + " /QUIET");
@@ -174,8 +174,9 @@ TEST(UninstallSample, BothStagesThroughTheUninstallString) {
 }
 
 // The quiet removal takes what the interactive one takes for the program files only, and the
-// values the installed-programs list reads go with the entry; the uninstaller's own copies in
-// TEMP wait for the restart without making it a restart the caller must arrange (0, not 3010).
+// values the installed-programs list reads go with the entry; the uninstaller's own files,
+// moved aside to TEMP, wait for the restart without making it a restart the caller must
+// arrange (0, not 3010).
 TEST(UninstallSample, QuietUninstallStringRemovesTheProduct) {
   CoInitialize(nullptr);
   SCRATCH scratch("sample-quiet");
@@ -195,8 +196,7 @@ TEST(UninstallSample, QuietUninstallStringRemovesTheProduct) {
     EXPECT_EQ(RegQueryValueExA(entry, name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS) << name;
   RegCloseKey(entry);
 
-  FINALLOG finalLog(scratch / "final.log");
-  EXPECT_EQ(RunQuietUninstallString(""), 0) << ReadFileBytes(scratch / "final.log");
+  EXPECT_EQ(RunQuietUninstallString(" /LOGIT:" + scratch / "remove.log"), 0) << ReadFileBytes(scratch / "remove.log");
   EXPECT_EQ(Listing(dir), "notes/ service.log zolanpad.ini");
   EXPECT_EQ(ReadFileBytes(dir + "\\service.log"), "/STOP\t" + dir + "\r\n/UNINSTALL\t" + dir + "\r\n");
   EXPECT_FALSE(PathExists(programs + "\\Zolan Pad"));
@@ -206,8 +206,8 @@ TEST(UninstallSample, QuietUninstallStringRemovesTheProduct) {
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
   std::string pending;
   for (const std::string& path : PendingDeletions()) pending += Lowered(path) + "\n";
-  for (const char* name : kCopies)
-    EXPECT_NE(pending.find(Lowered(TempFolder() + "\\" + name) + "\n"), std::string::npos) << name;
+  EXPECT_NE(pending.find(Lowered(TempFolder() + "\\zsu")), std::string::npos) << pending;
+  EXPECT_EQ(pending.find(Lowered(dir)), std::string::npos) << pending;
 
   ForgetInstallation();
   CoUninitialize();
