@@ -15,6 +15,7 @@
 #include "ids/copy.h"
 #include "setup/setupdialog.h"
 #include "support/testfiles.h"
+#include "support/testprogram.h"
 #include "support/testzip.h"
 #include "support/windriver.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 typedef std::vector<std::string> Strings;
 
-const char* const kLibraries[] = {"setupenglish.dll", "setupgerman.dll", "setupfrench.dll",
-                                  "setuphungarian.dll"};
 const DWORD kTimeout = 30000;
 const char kIniKey[] = "ZolanInstallTest";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZolanInstallTest";
@@ -109,15 +108,6 @@ Strings ValueNames(HKEY root, const char* path) {
   return names;
 }
 
-// The local date as the installed-programs entry holds it (YYYYMMDD).
-std::string Today() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  char text[16];
-  snprintf(text, sizeof text, "%04u%02u%02u", t.wYear, t.wMonth, t.wDay);
-  return text;
-}
-
 // Last write time of a file as local "YYYY-MM-DD hh:mm:ss".
 std::string FileTime(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -144,8 +134,7 @@ protected:
     log = base + "\\run.log";
     hookLog = base + "\\hook.log";
     serviceLog = base + "\\service.log";
-    ASSERT_TRUE(CopyInto("setup.exe", ZOLAN_DIST_DIR, dist));
-    for (const char* library : kLibraries) ASSERT_TRUE(CopyInto(library, ZOLAN_DIST_DIR, dist));
+    ASSERT_TRUE(CopyProgram(dist));
     ASSERT_TRUE(CopyInto("SETUPHOOK.dll", ZOLAN_TOOLS_DIR, dist));
     ASSERT_TRUE(WriteFileBytes(dist + "\\testhook.ini", "[hook]\r\nRecord=" + hookLog + "\r\n"));
     CleanRegistry();
@@ -160,9 +149,6 @@ protected:
   static void CleanRegistry() {
     DeleteTree(HKEY_LOCAL_MACHINE, kUninstallKey);
     for (const char* name : kClasses) DeleteTree(HKEY_CLASSES_ROOT, name);
-  }
-  static bool CopyInto(const char* name, const std::string& from, const std::string& to) {
-    return CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != 0;
   }
   // setup.cfg with the product's usual keys before the test's own lines.
   void Config(const std::string& lines, bool withIniKey = true) {
