@@ -554,25 +554,6 @@ TEST_F(Install, DeclinedRetryAbortsBeforeAnythingIsRegistered) {
 
 // --- Members written at once ---
 
-// Every file and folder below folder, by path relative to it ("/" after a folder), with
-// the file's bytes.
-void ReadTree(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>* tree) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      (*tree)[prefix + name + "/"] = "";
-      ReadTree(folder + "\\" + name, prefix + name + "/", tree);
-    } else {
-      (*tree)[prefix + name] = ReadFileBytes(folder + "\\" + name);
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
 // Large and small members, text that deflates and random bytes that do not, in nested
 // folders; one file under two names that differ in case (the later one wins), a dummy, and
 // two members whose files the test holds open.
@@ -643,7 +624,7 @@ protected:
     Next();
     Walk();
     EXPECT_EQ(Finish(), 0);
-    ReadTree(target, "", &result.tree);
+    result.tree = ReadTree(target);
     result.files = Entry("UninstallFiles");
     std::string text = Log();
     size_t at = text.find("setup.fil: ");

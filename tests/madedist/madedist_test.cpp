@@ -20,30 +20,6 @@ namespace {
 const std::string kMade = ZOLAN_BUILD_DIR "\\madedist";
 const DWORD kInstallTimeout = 300000;
 
-// Every file below folder ("sub\\name" -> content) and every folder ("sub\\" -> "").
-void Collect(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& out) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      out[prefix + name + "\\"] = "";
-      Collect(folder + "\\" + name, prefix + name + "\\", out);
-    } else {
-      out[prefix + name] = ReadFileBytes(folder + "\\" + name);
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-std::map<std::string, std::string> Tree(const std::string& folder) {
-  std::map<std::string, std::string> tree;
-  Collect(folder, "", tree);
-  return tree;
-}
-
 // Names of the two trees that differ, one per line ("name: only installed", ...).
 std::string Differences(const std::map<std::string, std::string>& want, const std::map<std::string, std::string>& have) {
   std::string lines;
@@ -88,10 +64,10 @@ TEST_P(MadeDist, InstallsExactlyTheProductFolder) {
   EXPECT_EQ(code, 0u);
   EXPECT_TRUE(CloseGroupWindow(programs + "\\" + d.group, 10000));
 
-  std::map<std::string, std::string> want = Tree(top + "\\product");
+  std::map<std::string, std::string> want = ReadTree(top + "\\product");
   for (const std::string& name : d.copied) want[name] = ReadFileBytes(dist + "\\" + name);
   ASSERT_GT(want.size(), d.copied.size()) << "no product in " << top;
-  EXPECT_EQ(Differences(want, Tree(d.folder)), "");
+  EXPECT_EQ(Differences(want, ReadTree(d.folder)), "");
 
   RemoveTree(d.folder);
   if (d.uninstallKey) {
@@ -123,10 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The limits product really is the largest: its longest installed path fills the reader's.
 TEST(MadeDistLimits, LongestPathIsTheReadersLongest) {
-  std::map<std::string, std::string> product = Tree(kMade + "\\limits\\product");
+  std::map<std::string, std::string> product = ReadTree(kMade + "\\limits\\product");
   size_t files = 0, longest = 0;
   for (const auto& p : product) {
-    if (p.first.back() == '\\') continue;
+    if (p.first.back() == '/') continue;
     files++;
     longest = std::max(longest, kLimitsFolder.size() + 1 + p.first.size());
   }

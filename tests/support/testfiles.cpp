@@ -29,6 +29,33 @@ bool CopyInto(const char* name, const std::string& from, const std::string& to) 
   return CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != 0;
 }
 
+namespace {
+
+void ReadTreeInto(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>* tree) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      (*tree)[prefix + name + "/"] = "";
+      ReadTreeInto(folder + "\\" + name, prefix + name + "/", tree);
+    } else {
+      (*tree)[prefix + name] = ReadFileBytes(folder + "\\" + name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ReadTree(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  ReadTreeInto(folder, "", &tree);
+  return tree;
+}
+
 std::string CurrentFolder() {
   char path[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof path, path);

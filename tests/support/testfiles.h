@@ -3,6 +3,7 @@
 #ifndef ZOLAN_TESTS_TESTFILES_H
 #define ZOLAN_TESTS_TESTFILES_H
 
+#include <map>
 #include <string>
 
 // The whole file, byte for byte; "(missing)" when it cannot be opened (so that an absent file
@@ -18,6 +19,10 @@ bool CopyInto(const char* name, const std::string& from, const std::string& to);
 std::string CurrentFolder();
 // Full name of the running test program.
 std::string ModulePath();
+
+// Every file and folder below folder by its path relative to folder, "/" between the levels
+// and after a folder's name; a file with its bytes, a folder with "".
+std::map<std::string, std::string> ReadTree(const std::string& folder);
 
 // Makes path an empty folder: removes what is there (read-only files too) and creates it
 // and any missing parents anew. Returns path.
