@@ -381,7 +381,8 @@ TEST(UninstallStart, LocalUninstallWithoutTempOrLibraries) {
     SEEN seen;
     // Under Xvfb, Wine's X driver now and then ends the program with an X error (BadWindow on
     // X_UnmapWindow) as it opens the second of two boxes in a row; nothing has been removed
-    // then, so the case runs once more.
+    // then, so the case runs once more. It comes far more often late in a long test program,
+    // so this test runs in one of its own (tests/CMakeLists.txt).
     for (int attempt = 0; attempt < 2; attempt++) {
       JOB job;
       ASSERT_TRUE(job.Start(Quoted(dir + "\\setup.exe") + " -remove " + Quoted(product.key) + " /LOGIT:" +
