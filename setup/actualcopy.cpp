@@ -123,16 +123,17 @@ int RunService(const STRING& program, const char* parameter) {
 struct MEMBERLIST {
   std::vector<std::string> Names;
   std::vector<unsigned long> Sizes;
-  std::vector<bool> MayAsk;
+  // Runs by itself: it may ask, or its file cannot be told from its name.
+  std::vector<bool> Alone;
 };
 
-MEMBERLIST ListMembers(UNZIPPER& zip) {
+MEMBERLIST ListMembers(UNZIPPER& zip, const STRING& folder) {
   MEMBERLIST list;
   char member[UNZIPTABLE_NAMESIZE];
   for (unsigned long size = zip.GetFirstFile(member); member[0]; size = zip.GetNextFile(member)) {
     list.Names.push_back(member);
     list.Sizes.push_back(size);
-    list.MayAsk.push_back(zip.MayAsk(member));
+    list.Alone.push_back(zip.MayAsk(member) || !UNZIPSCHEDULE::PlainName(member, static_cast<size_t>(folder.Length())));
   }
   return list;
 }
@@ -147,9 +148,9 @@ public:
   ARCHIVEPASS(UNZIPPER& zip, const char* archive, const STRING& folder, PROGRESSBAR* progress, STRING& files,
               const std::atomic<bool>* cancel)
       : Zip(zip), Archive(archive), Folder(folder), Progress(progress), Files(files), Cancel(cancel),
-        Members(ListMembers(zip)), Total(zip.GetTotalSize()),
+        Members(ListMembers(zip, folder)), Total(zip.GetTotalSize()),
         Lanes(zip, folder.c_str(), std::min(UNZIPLANES::Available(), std::max<int>(1, Members.Names.size()))),
-        Schedule(Members.Names, Members.MayAsk, Lanes.Capacity()) {}
+        Schedule(Members.Names, Members.Alone, Lanes.Capacity()) {}
   ARCHIVEPASS(const ARCHIVEPASS&) = delete;
   ARCHIVEPASS& operator=(const ARCHIVEPASS&) = delete;
 

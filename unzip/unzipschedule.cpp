@@ -1,5 +1,7 @@
 #include "unzip/unzipschedule.h"
 
+#include <cstring>
+
 #include "foundation/zolan.h"
 
 UNZIPSCHEDULE::UNZIPSCHEDULE(const std::vector<std::string>& names, const std::vector<bool>& alone, int lanes)
@@ -13,6 +15,7 @@ std::string UNZIPSCHEDULE::Key(const std::string& name) {
   std::string key(name);
   for (char& c : key) {
     if (c == '\\') c = '/';
+    else if (c == ' ' || c == ':') c = '_';
     else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   while (!key.empty() && key.back() == '/') key.pop_back();
@@ -30,12 +33,27 @@ bool UNZIPSCHEDULE::Overlap(const std::string& first, const std::string& second)
   return KeysOverlap(Key(first), Key(second));
 }
 
+bool UNZIPSCHEDULE::PlainName(const std::string& name, size_t folderLength) {
+  // MAX_PATH less the 8.3 form's 12 characters and its separator.
+  const size_t kPlainPath = 260 - 14;
+  if (folderLength + 1 + name.size() > kPlainPath) return false;
+  char previous = '/';
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    bool separator = c == '/' || c == '\\';
+    if (u < 0x20 || u > 0x7E || strchr("[]*?<>|\";", c)) return false;
+    if (separator && (previous == '.' || previous == ' ')) return false;
+    previous = separator ? '/' : c;
+  }
+  return previous != '.' && previous != ' ';
+}
+
 int UNZIPSCHEDULE::Next() const {
   if (Stopped || NextStart >= Count() || RunningCount >= Lanes) return -1;
   const MEMBER& next = Members[NextStart];
   if (next.Alone && NextRetire < NextStart) return -1;
   for (int i = NextRetire; i < NextStart; i++) {
-    if (Members[i].State == FAILED) return -1;
+    if (Members[i].State == FAILED || Members[i].Alone) return -1;
     if (KeysOverlap(Members[i].Key, next.Key)) return -1;
   }
   return NextStart;

@@ -12,8 +12,9 @@
 //     of a folder must fail for the member it failed for,
 //   - while a finished member waits to be retired with a failure: its handling comes
 //     first, and nothing more is written before it,
-//   - when it is marked to start alone (its decision may ask the user), until every
-//     member before it is retired, so that questions keep their order,
+//   - when it is marked to run alone (its decision may ask the user, or its name may be
+//     written as another one's), until every member before it is retired, so that questions
+//     keep their order; and no member after it starts until it is retired,
 //   - after Stop.
 // Pure logic: no system calls, so that the order can be tested on its own.
 #ifndef ZOLAN_UNZIPSCHEDULE_H
@@ -25,8 +26,8 @@
 class UNZIPSCHEDULE {
 public:
   // names: the members in archive order ("/" or "\" between folders); alone: per member,
-  // whether it waits until all before it are retired (missing entries: false); lanes: how
-  // many may be started and not yet finished at once (at least 1).
+  // whether it runs by itself (missing entries: false); lanes: how many may be started and
+  // not yet finished at once (at least 1).
   UNZIPSCHEDULE(const std::vector<std::string>& names, const std::vector<bool>& alone, int lanes);
 
   // The member that may start now; -1 when none may (see above), or none is left.
@@ -51,9 +52,15 @@ public:
   bool Complete() const { return NextRetire == Count(); }
 
   // Members that name the same file, or where one's name is a folder on the other's path;
-  // case is ignored (ASCII letters), "\" counts as "/", a trailing "/" (a folder member)
-  // does not count.
+  // case is ignored (ASCII letters), "\" counts as "/", " " and ":" as "_" (the name
+  // mapping may write them so), a trailing "/" (a folder member) does not count.
   static bool Overlap(const std::string& first, const std::string& second);
+  // Whether Overlap can tell which file the member is written to: false (the member must
+  // run alone) for a name the name mapping may write as something else — a byte outside
+  // printable ASCII, a character Windows refuses in names, ";", a component ending in "."
+  // or " " — or one whose path below a folder of folderLength characters comes near the
+  // path limit, where the mapping takes 8.3 forms.
+  static bool PlainName(const std::string& name, size_t folderLength);
 
 private:
   enum STATE { WAITING, RUNNING, FAILED, SUCCEEDED, RETIRED };

@@ -39,8 +39,8 @@ const SCRIPT kScripts[] = {
      {"sub/", "SUB/x", "other/y"}, {}, 2, "S0 S- F0 R0 S1 S2 F2 F1 R1 R2 C"},
     {"nothing starts while a failure waits to be retired",
      {"a", "b", "c", "d"}, {}, 2, "S0 S1 F0! S- F1 S- R0! S2 S3 R1 F3 F2 R2 R3 C"},
-    {"a member that may ask starts only when all before are retired",
-     {"a", "b", "ask", "d"}, {false, false, true, false}, 2, "S0 S1 F0 S- R0 S- F1 R1 S2 S3 F3 F2 R2 R3 C"},
+    {"a member marked alone starts when all before are retired, and runs by itself",
+     {"a", "b", "ask", "d"}, {false, false, true, false}, 2, "S0 S1 F0 S- R0 S- F1 R1 S2 S- F2 S- R2 S3 F3 R3 C"},
     {"Stop: nothing more starts, what runs is still taken",
      {"a", "b", "c", "d"}, {}, 2, "S0 S1 T S- F1 F0! S- R0! R1 R- c"},
 };
@@ -96,11 +96,37 @@ TEST(ScheduleOverlap, SameFileOrFolderOnThePath) {
       {"a/b", "A\\B\\c", true},       {"a/", "a/b", true},           {"dir/", "DIR", true},
       {"ab", "a/b", false},           {"a/b", "a/c", false},         {"abc", "ab", false},
       {"a/bc", "a/b", false},         {"x/dummy.tmp", "y/dummy.tmp", false},
+      // The name mapping may write a blank (on FAT) and a colon as "_".
+      {"a b.txt", "A_B.txt", true},   {"c:/x", "c_/x", true},        {"a b", "a_b/c", true},
   };
   for (const CASE& c : cases) {
     EXPECT_EQ(UNZIPSCHEDULE::Overlap(c.first, c.second), c.overlap) << c.first << " | " << c.second;
     EXPECT_EQ(UNZIPSCHEDULE::Overlap(c.second, c.first), c.overlap) << c.second << " | " << c.first;
   }
+}
+
+// Names whose file Overlap cannot tell run alone.
+TEST(SchedulePlainName, OnlyWhatTheMappingWritesAsNamed) {
+  struct CASE {
+    const char* name;
+    size_t folder;
+    bool plain;
+  } const cases[] = {
+      {"docs/Read Me (1).txt", 30, true},
+      {"a-b_c.d/e~f@g", 30, true},
+      {"a?b.txt", 30, false},
+      {"a*b.txt", 30, false},
+      {"sub/x\"<y>", 30, false},
+      {"version;1", 30, false},
+      {"trailing./x", 30, false},
+      {"x/trailing ", 30, false},
+      {"..", 30, false},
+      {"caf\xe9.txt", 30, false},
+      {"tab\there", 30, false},
+      {"n.txt", 240, true},
+      {"near/the/limit.txt", 240, false},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(UNZIPSCHEDULE::PlainName(c.name, c.folder), c.plain) << c.name;
 }
 
 }  // namespace
