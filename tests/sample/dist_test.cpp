@@ -22,6 +22,7 @@
 #include "support/testfirewall.h"
 #include "support/testprogram.h"
 #include "support/windriver.h"
+#include "support/wizarddefaults.h"
 #include "unzip/unzipper.h"
 
 namespace {
@@ -259,47 +260,6 @@ void RemoveInstallation(const std::string& folder) {
   RemoveDirectoryA(folder.substr(0, folder.rfind('\\')).c_str());
 }
 
-// Walks the wizard with the defaults, as a user who accepts everything: message boxes get
-// their default button, the licence box is checked before Next, the last page is finished.
-// The step titles seen and the boxes answered, one per line.
-std::string WalkWithDefaults(windriver::Process& setup) {
-  std::string seen;
-  HWND frame = nullptr, page = nullptr;
-  DWORD start = GetTickCount(), code = 0;
-  while (!setup.Wait(0, &code) && GetTickCount() - start < kWalkTimeout) {
-    HWND box = setup.FindTopWindow(windriver::Query::Dialog().Except(frame), 0);
-    if (box && !windriver::FindControl(box, SETUPDIALOG_NEXT)) {
-      seen += "box " + windriver::GetText(box) + "\n";
-      LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
-      windriver::PressButton(HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK)(box);
-      windriver::WaitGone(box, 5000);
-      continue;
-    }
-    if (box) frame = box;
-    HWND shown = nullptr;
-    for (HWND c = frame ? GetWindow(frame, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
-      if (IsWindowVisible(c) && windriver::ClassOf(c) == windriver::kDialogClass) shown = c;
-    if (!shown || shown == page) {
-      Sleep(50);
-      continue;
-    }
-    page = shown;
-    std::string title = windriver::GetText(frame, SETUPDIALOG_TITLE);
-    seen += title + "\n";
-    HWND next = windriver::FindControl(frame, SETUPDIALOG_NEXT, "Button");
-    if (!IsWindowVisible(next)) {
-      windriver::Click(windriver::WaitControl(frame, SETUPDIALOG_CANCEL, "Button"));
-      continue;
-    }
-    HWND accept = windriver::FindControl(page, 241, "Button");
-    if (accept && title.find("Licence") == 0 && SendMessageA(accept, BM_GETCHECK, 0, 0) != BST_CHECKED)
-      windriver::Click(accept);
-    windriver::Click(windriver::WaitControl(frame, SETUPDIALOG_NEXT, "Button", kWalkTimeout));
-  }
-  seen += "exit " + std::to_string(code) + "\n";
-  return seen;
-}
-
 // The whole sample through the real setup.exe of the distribution folder, with the product's
 // service already installed so that the copy stops and restarts it. The uninstall values
 // and lists are checked in detail by the install and links suites; here the sample's own.
@@ -319,7 +279,7 @@ TEST(SampleInstall, EveryPageThenFilesEntryClassesLinksFirewallAndService) {
 
   windriver::Process setup;
   ASSERT_TRUE(setup.Start("\"" + kDist + "\\setup.exe\" /LANG:ENGL /LOGIT:" + (scratch / "run.log"), kDist.c_str()));
-  std::string walk = WalkWithDefaults(setup);
+  std::string walk = WalkWithDefaults(setup, kWalkTimeout);
   EXPECT_TRUE(CloseGroupWindow(programs + "\\Zolan Pad", 10000));
   // The welcome warning first (shown until its date), the closing message last.
   EXPECT_EQ(walk, "box Zolan Pad\nWelcome to the setup of Zolan Pad 1.00\nLicence agreement\nInstallation folder\n"

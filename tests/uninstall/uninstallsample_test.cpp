@@ -15,6 +15,7 @@
 #include "support/testfiles.h"
 #include "support/testfirewall.h"
 #include "support/windriver.h"
+#include "support/wizarddefaults.h"
 #include "uninstalldriver.h"
 
 namespace {
@@ -48,34 +49,8 @@ void ForgetInstallation() {
 bool InstallSample(const std::string& log, const std::string& group) {
   windriver::Process setup;
   if (!setup.Start("\"" + kDist + "\\setup.exe\" /LANG:ENGL /LOGIT:" + log, kDist.c_str())) return false;
-  HWND frame = nullptr, page = nullptr;
-  DWORD start = GetTickCount(), code = 1;
-  while (!setup.Wait(0, &code) && GetTickCount() - start < kWalkTimeout) {
-    HWND box = setup.FindTopWindow(windriver::Query::Dialog().Except(frame), 0);
-    if (box && !windriver::FindControl(box, SETUPDIALOG_NEXT)) {
-      LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
-      windriver::PressButton(HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK)(box);
-      windriver::WaitGone(box, 5000);
-      continue;
-    }
-    if (box) frame = box;
-    HWND shown = nullptr;
-    for (HWND c = frame ? GetWindow(frame, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
-      if (IsWindowVisible(c) && windriver::ClassOf(c) == windriver::kDialogClass) shown = c;
-    if (!shown || shown == page) {
-      Sleep(50);
-      continue;
-    }
-    page = shown;
-    HWND next = windriver::FindControl(frame, SETUPDIALOG_NEXT, "Button");
-    if (!IsWindowVisible(next)) {
-      windriver::Click(windriver::WaitControl(frame, SETUPDIALOG_CANCEL, "Button"));
-      continue;
-    }
-    HWND accept = windriver::FindControl(page, 241, "Button");
-    if (accept && SendMessageA(accept, BM_GETCHECK, 0, 0) != BST_CHECKED) windriver::Click(accept);
-    windriver::Click(windriver::WaitControl(frame, SETUPDIALOG_NEXT, "Button", kWalkTimeout));
-  }
+  int code = -1;
+  WalkWithDefaults(setup, kWalkTimeout, &code);
   return code == 0 && CloseGroupWindow(group, 10000);
 }
 
@@ -125,18 +100,46 @@ const std::string kQuestion = "box Uninstall Zolan Pad|Do you want to remove Zol
 const std::string kPages = "page Your opinion\npage What to remove\n";
 const std::string kLastPage = "page Removing the program\nfinish Finish\n";
 
-// Both stages for real, removing the program files only: what the installation made is gone
-// but the user's settings file (protected) and the service's log; the service was stopped and
-// uninstalled; the copies in TEMP are listed for deletion and a restart deletes them.
-TEST(UninstallSample, BothStagesThroughTheUninstallString) {
-  CoInitialize(nullptr);
-  SCRATCH scratch("sample-files");
-  const std::string dir = InstallFolder(), exe = dir + "\\zolanpad.exe";
-  const std::string programs = EmptyFolder(scratch / "programs"), desktop = EmptyFolder(scratch / "desktop");
+// The sample installed, for a removal of the program files only, with the shell's folders
+// redirected into the test's scratch folder and the test firewall watching.
+class SampleFilesOnly : public ::testing::Test {
+protected:
+  SampleFilesOnly()
+      : scratch(std::string("sample-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()),
+        dir(InstallFolder()), exe(dir + "\\zolanpad.exe"), programs(EmptyFolder(scratch / "programs")),
+        desktop(EmptyFolder(scratch / "desktop")) {}
+  void SetUp() override {
+    CoInitialize(nullptr);
+    folders.Redirect(programs, desktop, EmptyFolder(scratch / "common"));
+    ForgetInstallation();
+  }
+  void TearDown() override {
+    ForgetInstallation();
+    CoUninitialize();
+  }
+
+  // What a removal of the program files takes: everything the installation made but the
+  // user's settings file (protected) and the service's log, which shows the service stopped
+  // and uninstalled; the entry goes too.
+  void ExpectProgramFilesRemoved() {
+    EXPECT_EQ(Listing(dir), "notes/ service.log zolanpad.ini");
+    EXPECT_EQ(ReadFileBytes(dir + "\\service.log"), "/STOP\t" + dir + "\r\n/UNINSTALL\t" + dir + "\r\n");
+    EXPECT_FALSE(PathExists(programs + "\\Zolan Pad"));
+    EXPECT_EQ(FolderFiles(desktop), std::vector<std::string>{});
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".zpd"));
+    EXPECT_EQ(firewall.Entry(exe), "(absent)");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
+  }
+
+  SCRATCH scratch;
+  const std::string dir, exe, programs, desktop;
   SHELLFOLDERS folders;
-  folders.Redirect(programs, desktop, EmptyFolder(scratch / "common"));
   TESTFIREWALL firewall;
-  ForgetInstallation();
+};
+
+// Both stages for real: the copies in TEMP are listed for deletion and a restart deletes
+// them.
+TEST_F(SampleFilesOnly, BothStagesThroughTheUninstallString) {
   ASSERT_TRUE(InstallSample(scratch / "install.log", programs + "\\Zolan Pad"));
   ASSERT_EQ(firewall.Entry(exe), "1|Zolan Pad");
   ASSERT_EQ(FolderFiles(desktop), std::vector<std::string>{"Zolan Pad.LNK"});
@@ -148,14 +151,8 @@ TEST(UninstallSample, BothStagesThroughTheUninstallString) {
   EXPECT_EQ(seen.caption, "Uninstall Zolan Pad");
 
   // The empty folder the package made for the notes is the user's place: it stays with them.
-  EXPECT_EQ(Listing(dir), "notes/ service.log zolanpad.ini");
-  EXPECT_EQ(ReadFileBytes(dir + "\\service.log"), "/STOP\t" + dir + "\r\n/UNINSTALL\t" + dir + "\r\n");
-  EXPECT_FALSE(PathExists(programs + "\\Zolan Pad"));
-  EXPECT_EQ(FolderFiles(desktop), std::vector<std::string>{});
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".zpd"));
+  ExpectProgramFilesRemoved();
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "ZolanPad.Note"));
-  EXPECT_EQ(firewall.Entry(exe), "(absent)");
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
   EXPECT_EQ(ReadRegText(HKEY_CURRENT_USER, kRun, "ZolanPad"), "(absent)");
 
   std::string pending;
@@ -168,24 +165,13 @@ TEST(UninstallSample, BothStagesThroughTheUninstallString) {
   ASSERT_TRUE(RestartWine());
   for (const char* name : kCopies) EXPECT_FALSE(PathExists(TempFolder() + "\\" + name)) << name;
   EXPECT_EQ(PendingDeletions(), std::vector<std::string>{});
-
-  ForgetInstallation();
-  CoUninitialize();
 }
 
 // The quiet removal takes what the interactive one takes for the program files only, and the
 // values the installed-programs list reads go with the entry; the uninstaller's own files,
 // moved aside to TEMP, wait for the restart without making it a restart the caller must
 // arrange (0, not 3010).
-TEST(UninstallSample, QuietUninstallStringRemovesTheProduct) {
-  CoInitialize(nullptr);
-  SCRATCH scratch("sample-quiet");
-  const std::string dir = InstallFolder(), exe = dir + "\\zolanpad.exe";
-  const std::string programs = EmptyFolder(scratch / "programs"), desktop = EmptyFolder(scratch / "desktop");
-  SHELLFOLDERS folders;
-  folders.Redirect(programs, desktop, EmptyFolder(scratch / "common"));
-  TESTFIREWALL firewall;
-  ForgetInstallation();
+TEST_F(SampleFilesOnly, QuietUninstallStringRemovesTheProduct) {
   ASSERT_EQ(InstallSampleQuietly(scratch / "install.log"), 0) << ReadFileBytes(scratch / "install.log");
   ASSERT_EQ(firewall.Entry(exe), "1|Zolan Pad");
   ASSERT_TRUE(PathExists(programs + "\\Zolan Pad"));
@@ -197,20 +183,11 @@ TEST(UninstallSample, QuietUninstallStringRemovesTheProduct) {
   RegCloseKey(entry);
 
   EXPECT_EQ(RunQuietUninstallString(" /LOGIT:" + scratch / "remove.log"), 0) << ReadFileBytes(scratch / "remove.log");
-  EXPECT_EQ(Listing(dir), "notes/ service.log zolanpad.ini");
-  EXPECT_EQ(ReadFileBytes(dir + "\\service.log"), "/STOP\t" + dir + "\r\n/UNINSTALL\t" + dir + "\r\n");
-  EXPECT_FALSE(PathExists(programs + "\\Zolan Pad"));
-  EXPECT_EQ(FolderFiles(desktop), std::vector<std::string>{});
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".zpd"));
-  EXPECT_EQ(firewall.Entry(exe), "(absent)");
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry));
+  ExpectProgramFilesRemoved();
   std::string pending;
   for (const std::string& path : PendingDeletions()) pending += Lowered(path) + "\n";
   EXPECT_NE(pending.find(Lowered(TempFolder() + "\\zsu")), std::string::npos) << pending;
   EXPECT_EQ(pending.find(Lowered(dir)), std::string::npos) << pending;
-
-  ForgetInstallation();
-  CoUninitialize();
 }
 
 // --- The whole prefix before and after ---
