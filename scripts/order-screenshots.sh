@@ -7,27 +7,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 outdir=$root/docs/screenshots
-languages=("$@")
-[ ${#languages[@]} -gt 0 ] || languages=(english german french hungarian)
-
-# /LANG: value and a locale whose ANSI code page is the language library's
-declare -A language_arg=([english]=ENGL [german]=GER [french]=FRENCH [hungarian]=HUNGARIAN)
-declare -A locale=([english]=en_US.UTF-8 [german]=de_DE.UTF-8 [french]=fr_FR.UTF-8
-                   [hungarian]=hu_HU.UTF-8)
-for language in "${languages[@]}"; do
-  [ -n "${language_arg[$language]:-}" ] || { echo "Unknown language: $language" >&2; exit 2; }
-done
 
 . "$root/scripts/screenshot-session.sh"
+screenshot_languages "$@"
 screenshot_session_start ordershot setup_exe setupenglish setupgerman setupfrench setuphungarian
 
-for language in "${languages[@]}"; do
+for language in "${SHOT_LANGUAGES[@]}"; do
   folder=$SHOT_WORK/$language
   mkdir -p "$folder"
   cp "$SHOT_BUILD"/dist/setup.exe "$SHOT_BUILD"/dist/setup*.dll "$root"/order/sample/*.cfg "$folder/"
   prefix=$SHOT_WORK/rect-$language
-  LC_ALL=${locale[$language]} wine "$SHOT_BUILD/tools/ordershot.exe" \
-    "$(winepath -w "$folder" 2>/dev/null)" "${language_arg[$language]}" \
+  LC_ALL=${SHOT_LOCALE[$language]} wine "$SHOT_BUILD/tools/ordershot.exe" \
+    "$(winepath -w "$folder" 2>/dev/null)" "${SHOT_LANG_OPTION[$language]}" \
     "$(winepath -w "$prefix" 2>/dev/null)" >/dev/null 2>&1 </dev/null &
   walker=$!
   for n in 01 02 03 04 05 06 07 08 09 10 11; do

@@ -7,10 +7,30 @@
 #                                                 # and SHOT_WORK (a scratch folder)
 #   program ... "$(winepath -w "$rect")" &        # writes "x y width height" to $rect once shown
 #   screenshot_take "$rect" out.png               # waits for $rect, shoots and crops
+#   screenshot_languages [language ...]           # sets SHOT_LANGUAGES (all four by default)
+#
+# Per language: SHOT_LANG_OPTION (the /LANG: value), SHOT_LANG_ID (the language id) and
+# SHOT_LOCALE (a locale whose ANSI code page is the language library's).
 #
 # The session (X display, wineserver, scratch folder) ends with the calling script.
 
 _shot_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+declare -A SHOT_LANG_OPTION=([english]=ENGL [german]=GER [french]=FRENCH [hungarian]=HUNGARIAN)
+declare -A SHOT_LANG_ID=([english]=9 [german]=7 [french]=12 [hungarian]=14)
+declare -A SHOT_LOCALE=([english]=en_US.UTF-8 [german]=de_DE.UTF-8 [french]=fr_FR.UTF-8
+                        [hungarian]=hu_HU.UTF-8)
+
+# The languages asked for, or all four; an unknown one ends the script before anything is
+# built.
+screenshot_languages() {
+  SHOT_LANGUAGES=("$@")
+  [ ${#SHOT_LANGUAGES[@]} -gt 0 ] || SHOT_LANGUAGES=(english german french hungarian)
+  local language
+  for language in "${SHOT_LANGUAGES[@]}"; do
+    [ -n "${SHOT_LANG_OPTION[$language]:-}" ] || { echo "Unknown language: $language" >&2; exit 2; }
+  done
+}
 
 screenshot_session_start() {
   local build_root=${ZOLAN_BUILD_ROOT:-$_shot_root/build}

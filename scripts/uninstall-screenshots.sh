@@ -16,17 +16,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 outdir=$root/docs/screenshots
 
-languages=("$@")
-[ ${#languages[@]} -gt 0 ] || languages=(english german french hungarian)
-declare -A option=([english]=ENGL [german]=GER [french]=FRENCH [hungarian]=HUNGARIAN)
-# A locale whose ANSI code page is the language library's.
-declare -A locale=([english]=en_US.UTF-8 [german]=de_DE.UTF-8 [french]=fr_FR.UTF-8
-                   [hungarian]=hu_HU.UTF-8)
-for language in "${languages[@]}"; do
-  [ -n "${option[$language]:-}" ] || { echo "Unknown language: $language" >&2; exit 2; }
-done
 
 . "$root/scripts/screenshot-session.sh"
+screenshot_languages "$@"
 screenshot_session_start sample_dist wizardwalk progrecorder
 
 # The setup program and its libraries where the first run would have copied them.
@@ -55,9 +47,9 @@ walk() {
   local language=$1 shots=$2
   rm -rf "$shots"
   mkdir -p "$shots"
-  (cd "$runner" && LC_ALL=${locale[$language]} wine "$SHOT_BUILD/tools/wizardwalk.exe" \
+  (cd "$runner" && LC_ALL=${SHOT_LOCALE[$language]} wine "$SHOT_BUILD/tools/wizardwalk.exe" \
     "$(winepath -w "$runner/setup.exe" 2>/dev/null)" "$(winepath -w "$shots" 2>/dev/null)" \
-    -remove "$key" -final "/LANG:${option[$language]}" >/dev/null 2>&1 </dev/null) &
+    -remove "$key" -final "/LANG:${SHOT_LANG_OPTION[$language]}" >/dev/null 2>&1 </dev/null) &
   local walker=$!
   local rect
   while :; do
@@ -78,7 +70,7 @@ walk() {
   wait "$walker" || true
 }
 
-for language in "${languages[@]}"; do
+for language in "${SHOT_LANGUAGES[@]}"; do
   install "$SHOT_WORK/Zolan Demo"
   walk "$language" "$SHOT_WORK/shots-$language"
   cp "$SHOT_WORK/shots-$language/01.png" "$outdir/uninstall-2013-$language.png"

@@ -35,20 +35,12 @@ while [ $# -gt 0 ]; do
     *) languages+=("$1"); shift ;;
   esac
 done
-[ ${#languages[@]} -gt 0 ] || languages=(english german french hungarian)
 dpi=${WIZARD_DPI:-96}
 suffix=""
 [ "$dpi" = 96 ] || suffix="-${dpi}dpi"
 
-# language id and a locale whose ANSI code page is the language library's
-declare -A language_id=([english]=9 [german]=7 [french]=12 [hungarian]=14)
-declare -A locale=([english]=en_US.UTF-8 [german]=de_DE.UTF-8 [french]=fr_FR.UTF-8
-                   [hungarian]=hu_HU.UTF-8)
-for language in "${languages[@]}"; do
-  [ -n "${language_id[$language]:-}" ] || { echo "Unknown language: $language" >&2; exit 2; }
-done
-
 . "$root/scripts/screenshot-session.sh"
+screenshot_languages "${languages[@]}"
 screenshot_session_start wizardshot sample_dist
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 
@@ -57,8 +49,8 @@ shoot() {
   local language=$1 out=$2
   shift 2
   local rect=$SHOT_WORK/rect-$language.txt
-  (cd "$product" && LC_ALL=${locale[$language]} wine "$SHOT_BUILD/tools/wizardshot.exe" \
-    "$(winepath -w "$SHOT_BUILD/dist/setup$language.dll" 2>/dev/null)" "${language_id[$language]}" \
+  (cd "$product" && LC_ALL=${SHOT_LOCALE[$language]} wine "$SHOT_BUILD/tools/wizardshot.exe" \
+    "$(winepath -w "$SHOT_BUILD/dist/setup$language.dll" 2>/dev/null)" "${SHOT_LANG_ID[$language]}" \
     "$(winepath -w "$rect" 2>/dev/null)" "$@" >/dev/null 2>&1 </dev/null) &
   local shot=$!
   screenshot_take "$rect" "$out"
@@ -114,7 +106,7 @@ mkdir -p "$product"
 cp "$SHOT_BUILD/dist/setup.fil" "$product/"
 
 steps=(welcome licence folder copy links advertisement finish)
-for language in "${languages[@]}"; do
+for language in "${SHOT_LANGUAGES[@]}"; do
   shoot "$language" "$outdir/$name-$language$suffix.png" "${tool_options[@]}"
   [ "$installer" = 1 ] || continue
   for n in 1 2 3 4 5 6 7; do
